@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds the project. `scripts/build.sh` (or `release`) builds into build/;
+# `scripts/build.sh asan` builds with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/. Extra arguments go to CMake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:-release}
+shift || true
+case "$kind" in
+  release) dir=build; flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE=ON) ;;
+  *) echo "usage: $0 [release|asan] [cmake options...]" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >/dev/null
+ninja -C "$dir"

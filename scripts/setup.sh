@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, skipping whatever is already there. Run as root on a
+# Debian machine; safe to run again.
+set -euo pipefail
+
+apt_packages=(cmake ninja-build g++ libgtest-dev ccache stockfish)
+missing=()
+for pkg in "${apt_packages[@]}"; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

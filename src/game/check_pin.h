@@ -1,0 +1,105 @@
+// Who attacks what: the attack test on one square, and the check and pin analysis that the
+// legal-move walk starts from.
+#pragma once
+
+#include "mod.h"
+
+namespace vg {
+
+template <int W, int H>
+bool Game<W, H>::is_square_attacked_on(int sq, Color attacker, const BB& occupancy) const {
+  const auto& g = GEOMETRY<W, H>;
+  const BB& theirs = board.pieces_of(attacker);
+  const BB pawns = board.pawns() & theirs;
+  if (pawns.any() && (pawns & g.pawn_attacks[color_index(opponent(attacker))][sq]).any()) return true;
+  const BB knights = board.knights() & theirs;
+  if (knights.any() && (knights & g.knight_attacks[sq]).any()) return true;
+  if ((board.kings() & theirs & g.king_attacks[sq]).any()) return true;
+  const BB orthogonal = (board.rooks() | board.queens()) & theirs;
+  if (orthogonal.any() && (orthogonal & orthogonal_attacks<W, H>(sq, occupancy)).any()) return true;
+  const BB diagonal = (board.bishops() | board.queens()) & theirs;
+  if (diagonal.any() && (diagonal & diagonal_attacks<W, H>(sq, occupancy)).any()) return true;
+  return false;
+}
+
+namespace check_pin_detail {
+
+// One line from the king: a slider of the line's kind as the first piece gives check; an own
+// piece followed by such a slider is pinned.
+template <int W, int H, int Dir>
+void scan_ray_for_check_pin(int king, const Bitboard<W * H>& occupancy, const Bitboard<W * H>& own,
+                            const Bitboard<W * H>& enemy_sliders, CheckPinInfo<W, H>& info) {
+  const auto& rays = GEOMETRY<W, H>.rays[Dir];
+  const Bitboard<W * H>& ray = rays[king];
+  const Bitboard<W * H> blockers = ray & occupancy;
+  if (blockers.none()) return;
+  const int b = steps_up(Dir) ? blockers.lowest() : blockers.highest();
+  if (enemy_sliders.test(b)) {
+    ++info.checker_count;
+    info.check_mask |= ray ^ rays[b];
+    return;
+  }
+  if (!own.test(b)) return;
+  const Bitboard<W * H> beyond = rays[b] & occupancy;
+  if (beyond.none()) return;
+  const int p = steps_up(Dir) ? beyond.lowest() : beyond.highest();
+  if (!enemy_sliders.test(p)) return;
+  info.pinned.set(b);
+  info.pin_rays[b] = ray ^ rays[p];
+}
+
+}  // namespace check_pin_detail
+
+template <int W, int H>
+CheckPinInfo<W, H> Game<W, H>::compute_check_pin_info() const {
+  using namespace check_pin_detail;
+  const auto& g = GEOMETRY<W, H>;
+  CheckPinInfo<W, H> info;
+  info.check_mask = BB{};
+  info.pinned = BB{};
+  info.checker_count = 0;
+  // pin_rays entries are read only for pinned squares, and written when a square is pinned;
+  // leaving the rest unset keeps the analysis free of an N-entry clear.
+
+  const Color us = turn, them = opponent(turn);
+  const int king = square_index(king_square(us));
+  const BB occ = board.occupancy();
+  const BB& own = board.pieces_of(us);
+  const BB& enemy = board.pieces_of(them);
+
+  const BB orthogonal = (board.rooks() | board.queens()) & enemy;
+  if (orthogonal.any()) {
+    scan_ray_for_check_pin<W, H, North>(king, occ, own, orthogonal, info);
+    scan_ray_for_check_pin<W, H, South>(king, occ, own, orthogonal, info);
+    scan_ray_for_check_pin<W, H, East>(king, occ, own, orthogonal, info);
+    scan_ray_for_check_pin<W, H, West>(king, occ, own, orthogonal, info);
+  }
+  const BB diagonal = (board.bishops() | board.queens()) & enemy;
+  if (diagonal.any()) {
+    scan_ray_for_check_pin<W, H, NorthEast>(king, occ, own, diagonal, info);
+    scan_ray_for_check_pin<W, H, NorthWest>(king, occ, own, diagonal, info);
+    scan_ray_for_check_pin<W, H, SouthEast>(king, occ, own, diagonal, info);
+    scan_ray_for_check_pin<W, H, SouthWest>(king, occ, own, diagonal, info);
+  }
+
+  const BB knight_checkers = board.knights() & enemy & g.knight_attacks[king];
+  info.check_mask |= knight_checkers;
+  info.checker_count = static_cast<uint8_t>(info.checker_count + knight_checkers.count());
+  const BB pawn_checkers = board.pawns() & enemy & g.pawn_attacks[color_index(us)][king];
+  info.check_mask |= pawn_checkers;
+  info.checker_count = static_cast<uint8_t>(info.checker_count + pawn_checkers.count());
+  if (info.checker_count == 0) info.check_mask = BB::all();
+
+  BB danger{};
+  BB occ_without_king = occ;
+  occ_without_king.clear(king);
+  for (int s : board.pawns() & enemy) danger |= g.pawn_attacks[color_index(them)][s];
+  for (int s : board.knights() & enemy) danger |= g.knight_attacks[s];
+  danger |= g.king_attacks[square_index(king_square(them))];
+  for (int s : orthogonal) danger |= orthogonal_attacks<W, H>(s, occ_without_king);
+  for (int s : diagonal) danger |= diagonal_attacks<W, H>(s, occ_without_king);
+  info.king_danger = danger;
+  return info;
+}
+
+}  // namespace vg

@@ -1,0 +1,191 @@
+// The game of one W x H board: its state, and every rule the engine knows, declared here and
+// defined in the neighbouring headers (state, check_pin, movegen, legal, make_move, status,
+// notation, fen_out, action, and ../encode). The 144 sizes are compiled once each, in the
+// instance translation units; every other file uses them through the extern declarations below.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "../board.h"
+#include "../move.h"
+#include "../outcome.h"
+#include "../result.h"
+#include "../siphash.h"
+
+namespace vg {
+
+inline constexpr int MIN_BOARD_SIZE = 5;
+inline constexpr int MAX_BOARD_SIZE = 16;
+
+// Twelve counters, index type*2 + (0 White, 1 Black).
+struct PieceCounts {
+  uint8_t counts[12];
+
+  static constexpr int index(PieceType t, Color c) { return type_index(t) * 2 + color_index(c); }
+  uint8_t get(PieceType t, Color c) const { return counts[index(t, c)]; }
+  uint8_t& at(PieceType t, Color c) { return counts[index(t, c)]; }
+
+  template <int W, int H>
+  static PieceCounts from_board(const Board<W, H>& board) {
+    PieceCounts pc{};
+    for (int t = 0; t < PIECE_TYPE_COUNT; ++t) {
+      pc.counts[t * 2] = static_cast<uint8_t>((board.by_type[t] & board.white_pieces).count());
+      pc.counts[t * 2 + 1] = static_cast<uint8_t>((board.by_type[t] & board.black_pieces).count());
+    }
+    return pc;
+  }
+
+  friend bool operator==(const PieceCounts&, const PieceCounts&) = default;
+};
+
+// What unmake needs that it cannot recompute from the move itself.
+struct MoveHistoryEntry {
+  CastlingRights prev_castling_rights;
+  uint32_t prev_halfmove_clock;
+  PieceCounts prev_piece_counts;
+  std::optional<Piece> captured;
+  Move mv;
+  std::optional<Position> prev_en_passant;
+
+  friend bool operator==(const MoveHistoryEntry&, const MoveHistoryEntry&) = default;
+};
+
+// The analysis of the side to move that the legal-move walk starts from.
+template <int W, int H>
+struct CheckPinInfo {
+  using BB = Bitboard<W * H>;
+  BB pin_rays[W * H];
+  BB check_mask;
+  BB pinned;
+  BB king_danger;
+  uint8_t checker_count;
+};
+
+template <int W, int H>
+struct Game {
+  static constexpr int WIDTH = W;
+  static constexpr int HEIGHT = H;
+  static constexpr int N = W * H;
+  using BB = Bitboard<N>;
+
+  SmallVector<MoveHistoryEntry, 256> history;
+  Board<W, H> board;
+  CastlingRights castling_rights;
+  uint32_t halfmove_clock;
+  uint32_t fullmove_number;
+  PieceCounts piece_counts;
+  Position white_king;
+  Position black_king;
+  bool castling_enabled;
+  std::optional<Position> en_passant_square;
+  Color turn;
+
+  // --- construction and pieces (state.h) ---
+  static Result<Game> from_fen(std::string_view fen, bool castling_enabled);
+  std::optional<Piece> get_piece(Position p) const;
+  void set_piece(Position p, std::optional<Piece> piece);
+  std::vector<std::pair<Position, Piece>> pieces(Color c) const;
+  Game clone() const { return *this; }
+  void board_hash(SipHasher13& hasher) const;
+
+  static constexpr int square_index(Position p) { return p.row * W + p.col; }
+  static constexpr bool on_board(Position p) { return p.col < W && p.row < H; }
+  Position king_square(Color c) const { return c == Color::White ? white_king : black_king; }
+  // The stored en-passant square when it names a square of this board; a FEN may store one that
+  // does not, and such a square takes part in no move.
+  std::optional<int> en_passant_index() const {
+    if (!en_passant_square || !on_board(*en_passant_square)) return std::nullopt;
+    return square_index(*en_passant_square);
+  }
+
+  // --- attacks, check and pins (check_pin.h) ---
+  bool is_square_attacked_on(int sq, Color attacker, const BB& occupancy) const;
+  CheckPinInfo<W, H> compute_check_pin_info() const;
+
+  // --- pseudo-legal moves (movegen.h) ---
+  void generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t row, Color color, PieceType type,
+                                                  MoveList& list) const;
+  void generate_sliding_moves_from_attacks_into(uint8_t col, uint8_t row, Color color, const BB& attacks,
+                                                MoveList& list) const;
+  void try_generate_castle(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col, Color enemy,
+                           MoveList& list) const;
+  std::optional<Move> try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
+                                       Color enemy, const BB& occupancy) const;
+  MoveList pseudo_legal_moves() const;
+
+  // --- legal moves (legal.h); these test moves in place and restore the game ---
+  template <class Visitor>
+  bool for_each_legal_move(Visitor&& visitor);
+  MoveList legal_moves();
+  bool has_any_legal_move();
+  bool is_pseudo_legal_move_legal(const Move& move, Color color, PieceType type);
+  bool is_legal_move(const Move& move);
+  MoveList legal_moves_for_position(uint8_t col, uint8_t row);
+
+  // --- make and unmake (make_move.h) ---
+  void apply_move(const Move& move, Color mover, PieceType mover_type);
+  bool make_move(const Move& move);
+  void make_move_unchecked(const Move& move);
+  bool unmake_move();
+
+  // --- status (status.h) ---
+  bool is_check() const;
+  bool is_checkmate();
+  bool is_stalemate();
+  bool is_insufficient_material() const;
+  bool is_over();
+  std::optional<GameOutcome> outcome();
+  TurnState turn_state();
+
+  // --- SAN and LAN (notation.h) ---
+  std::string move_to_san(const Move& move);
+  Result<Move> move_from_san(std::string_view san);
+  Result<Move> move_from_lan(std::string_view lan) const;
+  uint8_t infer_move_flags(uint8_t from_col, uint8_t from_row, uint8_t to_col, uint8_t to_row,
+                           PieceType type) const;
+
+  // --- FEN output and text (fen_out.h) ---
+  std::string to_fen();
+  bool has_legal_en_passant();
+  std::string board_text() const;
+  std::string to_string() const;
+
+  // --- learning encodings (action.h, ../encode.h) ---
+  std::optional<Move> decode_action(uint64_t index) const;
+  bool apply_action(uint64_t index);
+  std::vector<float> encode_game_planes();
+  void fill_chess_planes(float* buffer, Color us, int slot) const;
+};
+
+// Calls f.template operator()<W, H>() for every supported size; the dispatch backbone of tests
+// and bindings.
+template <class F>
+void for_each_board_size(F&& f) {
+  [&]<int... Ws>(std::integer_sequence<int, Ws...>) {
+    (
+        [&]<int Wd>() {
+          [&]<int... Hs>(std::integer_sequence<int, Hs...>) {
+            (f.template operator()<Wd + MIN_BOARD_SIZE, Hs + MIN_BOARD_SIZE>(), ...);
+          }(std::make_integer_sequence<int, MAX_BOARD_SIZE - MIN_BOARD_SIZE + 1>{});
+        }.template operator()<Ws>(),
+        ...);
+  }(std::make_integer_sequence<int, MAX_BOARD_SIZE - MIN_BOARD_SIZE + 1>{});
+}
+
+#define VG_FOR_EACH_HEIGHT(X, W) \
+  X(W, 5) X(W, 6) X(W, 7) X(W, 8) X(W, 9) X(W, 10) X(W, 11) X(W, 12) X(W, 13) X(W, 14) X(W, 15) X(W, 16)
+#define VG_FOR_EACH_SIZE(X)                                                                             \
+  VG_FOR_EACH_HEIGHT(X, 5) VG_FOR_EACH_HEIGHT(X, 6) VG_FOR_EACH_HEIGHT(X, 7) VG_FOR_EACH_HEIGHT(X, 8)     \
+  VG_FOR_EACH_HEIGHT(X, 9) VG_FOR_EACH_HEIGHT(X, 10) VG_FOR_EACH_HEIGHT(X, 11) VG_FOR_EACH_HEIGHT(X, 12) \
+  VG_FOR_EACH_HEIGHT(X, 13) VG_FOR_EACH_HEIGHT(X, 14) VG_FOR_EACH_HEIGHT(X, 15) VG_FOR_EACH_HEIGHT(X, 16)
+
+#define VG_EXTERN_GAME(W, H) extern template struct Game<W, H>;
+VG_FOR_EACH_SIZE(VG_EXTERN_GAME)
+#undef VG_EXTERN_GAME
+
+}  // namespace vg

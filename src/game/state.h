@@ -1,0 +1,181 @@
+// Building a game from FEN, and reading and editing its pieces.
+#pragma once
+
+#include <limits>
+
+#include "../stop.h"
+#include "mod.h"
+
+namespace vg {
+
+namespace fen_detail {
+
+// Splits at every occurrence of sep; consecutive, leading and trailing separators give empty
+// fields.
+inline std::vector<std::string_view> split(std::string_view text, char sep) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (true) {
+    size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+// An unsigned 32-bit decimal with one optional leading '+'.
+inline std::optional<uint32_t> parse_u32(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+// Length in bytes of the UTF-8 character that starts with byte b (1 for stray bytes).
+inline size_t utf8_length(unsigned char b) {
+  if (b >= 0xF0 && b <= 0xF7) return 4;
+  if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace fen_detail
+
+template <int W, int H>
+Result<Game<W, H>> Game<W, H>::from_fen(std::string_view fen, bool castling_enabled) {
+  using namespace fen_detail;
+  auto fields = split(fen, ' ');
+  if (fields.size() != 6) return Error{"Invalid FEN: expected 6 parts, got " + std::to_string(fields.size())};
+
+  Game game{};
+  game.castling_enabled = castling_enabled;
+
+  auto rows = split(fields[0], '/');
+  if (rows.size() != static_cast<size_t>(H)) {
+    return Error{"Invalid FEN: expected " + std::to_string(H) + " rows, got " + std::to_string(rows.size())};
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int row = H - 1 - static_cast<int>(i);
+    std::string_view text = rows[i];
+    uint64_t col = 0;  // saturates instead of wrapping, so no digit run brings it back on the board
+    size_t at = 0;
+    while (at < text.size()) {
+      char c = text[at];
+      if (c >= '0' && c <= '9') {
+        size_t end = at;
+        uint64_t run = 0;
+        bool overflow = false;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+          uint64_t digit = static_cast<uint64_t>(text[end] - '0');
+          if (run > (std::numeric_limits<uint64_t>::max() - digit) / 10) overflow = true;
+          else run = run * 10 + digit;
+          ++end;
+        }
+        if (overflow) return Error{"Invalid FEN number: " + std::string(text.substr(at, end - at))};
+        col = run > std::numeric_limits<uint64_t>::max() - col ? std::numeric_limits<uint64_t>::max() : col + run;
+        at = end;
+        continue;
+      }
+      Color color = (c >= 'A' && c <= 'Z') ? Color::White : Color::Black;
+      char lower = color == Color::White ? static_cast<char>(c - 'A' + 'a') : c;
+      PieceType type = piece_type_from_letter(lower);
+      if (type == PieceType::None) {
+        size_t len = std::min(utf8_length(static_cast<unsigned char>(c)), text.size() - at);
+        return Error{"Invalid FEN character: " + std::string(text.substr(at, len))};
+      }
+      if (col >= static_cast<uint64_t>(W)) return Error{"Invalid FEN: col index out of bounds"};
+      game.board.set_piece(Position{static_cast<uint8_t>(col), static_cast<uint8_t>(row)}, Piece{type, color});
+      ++col;
+      ++at;
+    }
+    if (col != static_cast<uint64_t>(W)) {
+      return Error{"Invalid FEN: row " + std::to_string(row) + " has wrong number of squares"};
+    }
+  }
+
+  if (fields[1] == "w") game.turn = Color::White;
+  else if (fields[1] == "b") game.turn = Color::Black;
+  else return Error{"Invalid turn in FEN"};
+
+  game.castling_rights = CastlingRights{false, false, false, false};
+  if (castling_enabled) {
+    for (char c : fields[2]) {
+      switch (c) {
+        case 'K': game.castling_rights.white_kingside = true; break;
+        case 'Q': game.castling_rights.white_queenside = true; break;
+        case 'k': game.castling_rights.black_kingside = true; break;
+        case 'q': game.castling_rights.black_queenside = true; break;
+        case '-': break;
+        default: return Error{"Invalid castling rights in FEN"};
+      }
+    }
+  }
+
+  if (fields[3] != "-") {
+    auto square = from_algebraic(fields[3]);
+    if (!square) return Error{square.error()};
+    game.en_passant_square = square.value();
+  }
+
+  auto halfmove = parse_u32(fields[4]);
+  if (!halfmove) return Error{"Invalid halfmove clock in FEN"};
+  game.halfmove_clock = *halfmove;
+  auto fullmove = parse_u32(fields[5]);
+  if (!fullmove) return Error{"Invalid fullmove number in FEN"};
+  game.fullmove_number = *fullmove;
+
+  auto white_king = find_king(game.board, Color::White);
+  if (!white_king) return Error{"No white king found in FEN position"};
+  auto black_king = find_king(game.board, Color::Black);
+  if (!black_king) return Error{"No black king found in FEN position"};
+  game.white_king = *white_king;
+  game.black_king = *black_king;
+  game.piece_counts = PieceCounts::from_board(game.board);
+  return game;
+}
+
+template <int W, int H>
+std::optional<Piece> Game<W, H>::get_piece(Position p) const {
+  if (!on_board(p)) return std::nullopt;
+  return board.piece_at(square_index(p));
+}
+
+template <int W, int H>
+void Game<W, H>::set_piece(Position p, std::optional<Piece> piece) {
+  if (!on_board(p)) return;
+  if (auto old = board.piece_at(square_index(p))) --piece_counts.at(old->piece_type, old->color);
+  if (piece) ++piece_counts.at(piece->piece_type, piece->color);
+  board.set_piece(p, piece);
+}
+
+template <int W, int H>
+std::vector<std::pair<Position, Piece>> Game<W, H>::pieces(Color c) const {
+  std::vector<std::pair<Position, Piece>> list;
+  for (int sq : board.pieces_of(c)) {
+    PieceType t = board.type_at(sq);
+    if (t == PieceType::None) stop("next: piece type must exist for color bitboard index");
+    list.emplace_back(position_of<W>(sq), Piece{t, c});
+  }
+  return list;
+}
+
+template <int W, int H>
+void Game<W, H>::board_hash(SipHasher13& hasher) const {
+  auto feed = [&](const BB& bb) {
+    hasher.write_u64(static_cast<uint64_t>(BB::WORDS));
+    for (uint64_t word : bb.words) hasher.write_u64(word);
+  };
+  for (const BB& bb : board.by_type) feed(bb);
+  feed(board.white_pieces);
+  feed(board.black_pieces);
+}
+
+}  // namespace vg

@@ -1,0 +1,112 @@
+// A sequence that keeps its first Inline elements inside the object and moves to the heap only
+// beyond them. Move lists and undo histories are hot and almost always short, so the common case
+// never allocates. Elements must be trivially copyable.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace vg {
+
+template <class T, size_t Inline>
+class SmallVector {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  SmallVector() = default;
+  SmallVector(const SmallVector& other) { append_all(other); }
+  SmallVector& operator=(const SmallVector& other) {
+    if (this != &other) {
+      size_ = 0;
+      append_all(other);
+    }
+    return *this;
+  }
+  SmallVector(SmallVector&& other) noexcept { take(other); }
+  SmallVector& operator=(SmallVector&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~SmallVector() { release(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  bool on_heap() const { return heap_ != nullptr; }
+
+  T* data() { return heap_ ? heap_ : inline_data(); }
+  const T* data() const { return heap_ ? heap_ : inline_data(); }
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  T& back() { return data()[size_ - 1]; }
+  const T& back() const { return data()[size_ - 1]; }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) grow(capacity_ * 2);
+    data()[size_++] = value;
+  }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+
+  friend bool operator==(const SmallVector& a, const SmallVector& b) {
+    if (a.size_ != b.size_) return false;
+    for (size_t i = 0; i < a.size_; ++i) {
+      if (!(a[i] == b[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  T* inline_data() { return std::launder(reinterpret_cast<T*>(storage_)); }
+  const T* inline_data() const { return std::launder(reinterpret_cast<const T*>(storage_)); }
+
+  void grow(size_t capacity) {
+    T* block = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    if (size_ != 0) std::memcpy(static_cast<void*>(block), data(), size_ * sizeof(T));
+    release();
+    heap_ = block;
+    capacity_ = capacity;
+  }
+
+  void append_all(const SmallVector& other) {
+    if (other.size_ > capacity_) grow(other.size_);
+    if (other.size_ != 0) std::memcpy(static_cast<void*>(data()), other.data(), other.size_ * sizeof(T));
+    size_ = other.size_;
+  }
+
+  void take(SmallVector& other) {
+    if (other.heap_) {
+      heap_ = other.heap_;
+      capacity_ = other.capacity_;
+      size_ = other.size_;
+      other.heap_ = nullptr;
+      other.capacity_ = Inline;
+      other.size_ = 0;
+    } else {
+      append_all(other);
+      other.size_ = 0;
+    }
+  }
+
+  void release() {
+    if (heap_) ::operator delete(heap_);
+    heap_ = nullptr;
+    capacity_ = Inline;
+  }
+
+  T* heap_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = Inline;
+  alignas(T) unsigned char storage_[Inline * sizeof(T)];
+};
+
+}  // namespace vg

@@ -1,0 +1,7 @@
+#include "stop.h"
+
+namespace vg {
+
+void stop(const char* message) { throw Stop{message}; }
+
+}  // namespace vg
