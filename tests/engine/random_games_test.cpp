@@ -50,12 +50,9 @@ void check_position(Game<W, H>& game) {
   for (int sq : game.board.pieces_of(game.turn)) {
     const Position p = position_of<W>(sq);
     MoveList expected;
-    if (!(p == king) || true) {
-      for (const Move& m : tried) {
-        if (m.src == p) expected.push_back(m);
-      }
+    for (const Move& m : tried) {
+      if (m.src == p) expected.push_back(m);
     }
-    // A second king of the side to move has pseudo-legal moves the walk never lists.
     ASSERT_EQ(game.legal_moves_for_position(p.col, p.row), expected) << square_text(p);
   }
   ASSERT_TRUE(test::same_state(game, before)) << "queries changed the game";

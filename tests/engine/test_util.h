@@ -66,3 +66,52 @@ template <int W, int H>
 }
 
 }  // namespace vg::test
+
+// --- helpers for the notation, FEN output and encoding tests ---
+
+#include <algorithm>
+#include <random>
+
+namespace vg::test {
+
+// Every part of two games, history included.
+template <int W, int H>
+::testing::AssertionResult same_game(const Game<W, H>& a, const Game<W, H>& b) {
+  if (!(a.board == b.board)) return ::testing::AssertionFailure() << "boards differ";
+  if (a.turn != b.turn) return ::testing::AssertionFailure() << "turns differ";
+  if (!(a.castling_rights == b.castling_rights)) return ::testing::AssertionFailure() << "castling rights differ";
+  if (a.castling_enabled != b.castling_enabled) return ::testing::AssertionFailure() << "castling_enabled differs";
+  if (a.en_passant_square != b.en_passant_square) return ::testing::AssertionFailure() << "en-passant squares differ";
+  if (a.halfmove_clock != b.halfmove_clock) return ::testing::AssertionFailure() << "halfmove clocks differ";
+  if (a.fullmove_number != b.fullmove_number) return ::testing::AssertionFailure() << "fullmove numbers differ";
+  if (!(a.piece_counts == b.piece_counts)) return ::testing::AssertionFailure() << "piece counts differ";
+  if (a.white_king != b.white_king || a.black_king != b.black_king) {
+    return ::testing::AssertionFailure() << "king squares differ";
+  }
+  if (!(a.history == b.history)) return ::testing::AssertionFailure() << "histories differ";
+  return ::testing::AssertionSuccess();
+}
+
+// A start position for any size: rooks in the corners, the king where both castlings fit when
+// the width allows, random knights, bishops and queens between them, pawns on rows 1 and H-2;
+// Black mirrors White.
+template <int W, int H>
+std::string random_start_fen(std::mt19937& rng) {
+  const int king_col = W >= 6 ? std::clamp(W / 2, 2, W - 4) : 2;
+  std::string back;
+  const char fillers[] = {'n', 'b', 'q', 'n', 'b'};
+  for (int col = 0; col < W; ++col) {
+    if (col == 0 || col == W - 1) back += 'r';
+    else if (col == king_col) back += 'k';
+    else back += fillers[rng() % 5];
+  }
+  std::string upper = back;
+  for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+  const std::string pawns_black(W, 'p'), pawns_white(W, 'P');
+  std::string fen = back + "/" + pawns_black;
+  for (int row = H - 3; row >= 2; --row) fen += "/" + std::to_string(W);
+  fen += "/" + pawns_white + "/" + upper + " w KQkq - 0 1";
+  return fen;
+}
+
+}  // namespace vg::test
