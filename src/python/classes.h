@@ -1,0 +1,97 @@
+// The Python classes of the module: their object layouts, the factories that hand engine values
+// to Python as new objects, and their registration.
+#pragma once
+
+#include "binding.h"
+#include "dispatch.h"
+
+#include "../game/mod.h"
+#include "../move.h"
+#include "../outcome.h"
+#include "../pieces.h"
+#include "../position.h"
+
+namespace vg::py {
+
+struct PyPosition {
+  PyObject_HEAD
+  AccessCounter access;
+  vg::Position value;
+  static PyTypeObject type;
+  static constexpr const char* name = "Position";
+};
+
+struct PyPiece {
+  PyObject_HEAD
+  AccessCounter access;
+  vg::Piece value;
+  static PyTypeObject type;
+  static constexpr const char* name = "Piece";
+};
+
+struct PyMove {
+  PyObject_HEAD
+  AccessCounter access;
+  vg::Move value;
+  static PyTypeObject type;
+  static constexpr const char* name = "Move";
+};
+
+struct PyGameOutcome {
+  PyObject_HEAD
+  AccessCounter access;
+  vg::GameOutcome value;
+  static PyTypeObject type;
+  static constexpr const char* name = "GameOutcome";
+};
+
+struct PyTurnState {
+  PyObject_HEAD
+  AccessCounter access;
+  vg::TurnState value;
+  static PyTypeObject type;
+  static constexpr const char* name = "TurnState";
+};
+
+struct PyGame {
+  PyObject_HEAD
+  AccessCounter access;
+  GameVariant variant;
+  static PyTypeObject type;
+  static constexpr const char* name = "Game";
+};
+
+// New objects holding a copy of the value; nullptr with the error set on failure.
+PyObject* new_position(vg::Position position);
+PyObject* new_piece(vg::Piece piece);
+PyObject* new_move(const vg::Move& move);
+PyObject* new_game_outcome(vg::GameOutcome outcome);
+PyObject* new_turn_state(vg::TurnState&& state);
+// A list of new Move objects, in order.
+PyObject* new_move_list(const vg::Move* moves, size_t count);
+
+// Wraps an engine game of one size in a new Python Game; how other parts of the module hand out
+// games.
+template <int W, int H>
+PyObject* new_game(vg::Game<W, H>&& game) {
+  PyGame* object = alloc_object<PyGame>(&PyGame::type);
+  if (!object) return nullptr;
+  object->variant.emplace(std::move(game));
+  return reinterpret_cast<PyObject*>(object);
+}
+
+// Reads a piece type from the first character of a text, ASCII capitals folded; raises ValueError
+// "Invalid piece type" for anything else.
+bool parse_piece_type(std::string_view text, vg::PieceType& out);
+// A colour argument of a Game method: signed 8-bit, then 1 or -1, else ValueError.
+bool arg_color(PyObject* object, const char* name, vg::Color& out);
+
+// Registration, in the module's order.
+bool register_game(PyObject* module);
+bool register_move(PyObject* module);
+bool register_piece(PyObject* module);
+bool register_position(PyObject* module);
+bool register_game_outcome(PyObject* module);
+bool register_turn_state(PyObject* module);
+
+}  // namespace vg::py

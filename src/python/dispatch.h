@@ -1,0 +1,102 @@
+// The game of a Python Game object: one engine game of any of the 144 sizes, held in place, with
+// its tag. Every method reaches the game of its own size through one switch on the tag; nothing
+// is allocated or converted to find it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "../game/mod.h"
+
+namespace vg::py {
+
+inline constexpr int SIZE_COUNT = MAX_BOARD_SIZE - MIN_BOARD_SIZE + 1;
+
+// (W - 5) * 12 + (H - 5): 8x8 is 39, 10x8 is 63, 16x16 is 143.
+constexpr int variant_index(int width, int height) {
+  return (width - MIN_BOARD_SIZE) * SIZE_COUNT + (height - MIN_BOARD_SIZE);
+}
+
+namespace dispatch_detail {
+
+constexpr size_t largest_game() {
+  size_t size = 0;
+#define VG_GAME_SIZE(W, H) size = std::max(size, sizeof(Game<W, H>));
+  VG_FOR_EACH_SIZE(VG_GAME_SIZE)
+#undef VG_GAME_SIZE
+  return size;
+}
+
+constexpr size_t strictest_alignment() {
+  size_t align = 1;
+#define VG_GAME_ALIGN(W, H) align = std::max(align, alignof(Game<W, H>));
+  VG_FOR_EACH_SIZE(VG_GAME_ALIGN)
+#undef VG_GAME_ALIGN
+  return align;
+}
+
+}  // namespace dispatch_detail
+
+// A tagged union of the 144 size instances. It holds a game from emplace() until destroy(); the
+// Python object that owns it calls both exactly once.
+class GameVariant {
+ public:
+  int index() const { return index_; }
+
+  template <int W, int H>
+  Game<W, H>& get() {
+    return *std::launder(reinterpret_cast<Game<W, H>*>(storage_));
+  }
+  template <int W, int H>
+  const Game<W, H>& get() const {
+    return *std::launder(reinterpret_cast<const Game<W, H>*>(storage_));
+  }
+
+  template <int W, int H>
+  void emplace(Game<W, H>&& game) {
+    new (storage_) Game<W, H>(std::move(game));
+    index_ = static_cast<uint8_t>(variant_index(W, H));
+  }
+
+  void destroy();
+
+ private:
+  alignas(dispatch_detail::strictest_alignment()) unsigned char storage_[dispatch_detail::largest_game()];
+  uint8_t index_;
+};
+
+// Calls f(game) with the held game of its own size; every arm must return the same type.
+template <class F>
+decltype(auto) visit(GameVariant& variant, F&& f) {
+  switch (variant.index()) {
+#define VG_VISIT_ARM(W, H) \
+  case variant_index(W, H): return f(variant.template get<W, H>());
+    VG_FOR_EACH_SIZE(VG_VISIT_ARM)
+#undef VG_VISIT_ARM
+  }
+  __builtin_unreachable();  // the tag is set once, from one of the 144 sizes
+}
+
+// Calls f.template operator()<W, H>() for the size of a tag: for code that has no game yet.
+template <class F>
+decltype(auto) with_size(int index, F&& f) {
+  switch (index) {
+#define VG_SIZE_ARM(W, H) \
+  case variant_index(W, H): return f.template operator()<W, H>();
+    VG_FOR_EACH_SIZE(VG_SIZE_ARM)
+#undef VG_SIZE_ARM
+  }
+  __builtin_unreachable();
+}
+
+inline void GameVariant::destroy() {
+  visit(*this, [](auto& game) {
+    using G = std::remove_reference_t<decltype(game)>;
+    game.~G();
+  });
+}
+
+}  // namespace vg::py

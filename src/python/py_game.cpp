@@ -1,0 +1,251 @@
+// Python class Game: construction, the plain accessors, indexing, text forms, hashing and
+// equality, and the class's method table.
+#include <string>
+
+#include "py_game.h"
+
+namespace vg::py {
+
+PyTypeObject PyGame::type;
+
+bool arg_color(PyObject* object, const char* name, vg::Color& out) {
+  int8_t value;
+  if (!arg_i8(object, name, value)) return false;
+  if (value != 1 && value != -1) {
+    PyErr_SetString(PyExc_ValueError, "color must be 1 (white) or -1 (black)");
+    return false;
+  }
+  out = static_cast<vg::Color>(value);
+  return true;
+}
+
+namespace {
+
+constexpr const char* STANDARD_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+template <int W, int H>
+uint64_t game_hash(const vg::Game<W, H>& game) {
+  SipHasher13 hasher;
+  game.board_hash(hasher);
+  hasher.write_u8(static_cast<uint8_t>(game.turn));
+  hash_castling_rights(hasher, game.castling_rights);
+  if (game.en_passant_square) hash_position(hasher, *game.en_passant_square);
+  hasher.write_u32(game.halfmove_clock);
+  return hasher.finish();
+}
+
+PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
+  static constexpr Params<4> params{"Game.__new__()", {"width", "height", "fen", "castling_enabled"}};
+  return frame(params.full_name, [&]() -> PyObject* {
+    std::array<PyObject*, 4> a;
+    if (!params.match(args, kwargs, a)) return nullptr;
+    uint64_t width, height;
+    std::string_view fen;
+    bool castling_enabled;
+    if (!arg_u64(a[0], "width", width) || !arg_u64(a[1], "height", height) || !arg_text(a[2], "fen", fen) ||
+        !arg_bool(a[3], "castling_enabled", castling_enabled)) {
+      return nullptr;
+    }
+    // Sizes are refused before the FEN is looked at; unsigned wrap sends sizes below 5 far up.
+    if (width - MIN_BOARD_SIZE >= SIZE_COUNT || height - MIN_BOARD_SIZE >= SIZE_COUNT) {
+      return raise_value_error("Unsupported board size: " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    const int index = variant_index(static_cast<int>(width), static_cast<int>(height));
+    return with_size(index, [&]<int W, int H>() -> PyObject* {
+      auto game = vg::Game<W, H>::from_fen(fen, castling_enabled);
+      if (!game) return raise_value_error(game.error());
+      PyGame* object = alloc_object<PyGame>(subtype);
+      if (!object) return nullptr;
+      object->variant.emplace(std::move(game.value()));
+      return reinterpret_cast<PyObject*>(object);
+    });
+  });
+}
+
+void game_dealloc(PyObject* self) {
+  as<PyGame>(self)->variant.destroy();
+  Py_TYPE(self)->tp_free(self);
+}
+
+PyObject* game_standard(PyObject*, PyObject*) {
+  return frame("Game.standard()", []() -> PyObject* {
+    auto game = vg::Game<8, 8>::from_fen(STANDARD_FEN, true);
+    if (!game) vg::stop("Failed to create standard game");
+    return new_game(std::move(game.value()));
+  });
+}
+
+PyObject* game_turn(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.turn()", [](auto& g) { return PyLong_FromLong(static_cast<int>(g.turn)); });
+}
+
+PyObject* game_fullmove_number(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.fullmove_number()",
+                          [](auto& g) { return PyLong_FromUnsignedLong(g.fullmove_number); });
+}
+
+PyObject* game_halfmove_clock(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.halfmove_clock()",
+                          [](auto& g) { return PyLong_FromUnsignedLong(g.halfmove_clock); });
+}
+
+PyObject* game_ply(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.ply()", [](auto& g) { return PyLong_FromSize_t(g.history.size()); });
+}
+
+PyObject* game_castling_enabled(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.castling_enabled()", [](auto& g) { return new_bool(g.castling_enabled); });
+}
+
+// The stored castling-rights flag of one side, as stored: castling_enabled is not consulted.
+template <bool Kingside>
+PyObject* game_castling_rights(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr Params<1> params{
+      Kingside ? "Game.has_kingside_castling_rights()" : "Game.has_queenside_castling_rights()", {"color"}};
+  return frame(params.full_name, [&]() -> PyObject* {
+    std::array<PyObject*, 1> a;
+    if (!params.match(args, nargs, kwnames, a)) return nullptr;
+    Shared<PyGame> game(self);
+    if (!game) return nullptr;
+    vg::Color color;
+    if (!arg_color(a[0], "color", color)) return nullptr;
+    return visit(game->variant, [&](auto& g) {
+      const CastlingRights& r = g.castling_rights;
+      if (color == Color::White) return new_bool(Kingside ? r.white_kingside : r.white_queenside);
+      return new_bool(Kingside ? r.black_kingside : r.black_queenside);
+    });
+  });
+}
+
+PyObject* game_width(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.width()", [](auto& g) { return PyLong_FromLong(g.WIDTH); });
+}
+
+PyObject* game_height(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.height()", [](auto& g) { return PyLong_FromLong(g.HEIGHT); });
+}
+
+PyObject* game_board_shape(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.board_shape()", [](auto& g) { return Py_BuildValue("(ii)", g.HEIGHT, g.WIDTH); });
+}
+
+PyObject* game_clone(PyObject* self, PyObject*) {
+  return with_game<false>(self, "Game.clone()", [](auto& g) { return new_game(g.clone()); });
+}
+
+// ----- slots --------------------------------------------------------------------------------------
+
+PyObject* raise_key_type_error() {
+  PyErr_SetString(PyExc_TypeError, "key must be a string (e.g. \"e4\") or a (col, row) tuple");
+  return nullptr;
+}
+
+// A (col, row) tuple of two integers 0..255; false (with no error set) for anything else.
+bool tuple_square(PyObject* key, vg::Position& out) {
+  if (!PyTuple_Check(key) || PyTuple_GET_SIZE(key) != 2) return false;
+  if (to_u8(PyTuple_GET_ITEM(key, 0), out.col) && to_u8(PyTuple_GET_ITEM(key, 1), out.row)) return true;
+  PyErr_Clear();
+  return false;
+}
+
+PyObject* game_getitem(PyObject* self, PyObject* key) {
+  return frame("Game.__getitem__()", [&]() -> PyObject* {
+    Shared<PyGame> game(self);
+    if (!game) return nullptr;
+    vg::Position square;
+    if (PyUnicode_Check(key)) {
+      Py_ssize_t size = 0;
+      const char* text = PyUnicode_AsUTF8AndSize(key, &size);
+      if (!text) return nullptr;
+      auto parsed = vg::from_algebraic(std::string_view(text, static_cast<size_t>(size)));
+      if (!parsed) return raise_error(PyExc_KeyError, parsed.error());
+      square = parsed.value();
+    } else if (!tuple_square(key, square)) {
+      return raise_key_type_error();
+    }
+    auto piece = visit(game->variant, [&](auto& g) { return g.get_piece(square); });
+    return piece ? new_piece(*piece) : new_none();
+  });
+}
+
+// Iteration and `in` reach __getitem__ with an integer index, which is no key.
+PyObject* game_sequence_item(PyObject* self, Py_ssize_t index) {
+  Ref key = Ref::steal(PyLong_FromSsize_t(index));
+  if (!key) return nullptr;
+  return game_getitem(self, key.get());
+}
+
+PyObject* game_str(PyObject* self) {
+  return with_game<false>(self, "Game.__str__()", [](auto& g) { return new_text(g.to_string()); });
+}
+
+PyObject* game_repr(PyObject* self) {
+  return with_game<true>(self, "Game.__repr__()", [](auto& g) {
+    std::string text = "Game(width=" + std::to_string(g.WIDTH) + ", height=" + std::to_string(g.HEIGHT) +
+                       ", turn=" + std::string(color_name(g.turn)) + ", over=" + (g.is_over() ? "true" : "false") + ")";
+    return new_text(text);
+  });
+}
+
+Py_hash_t game_hash_slot(PyObject* self) {
+  return frame<Py_hash_t>("Game.__hash__()", -1, [&]() -> Py_hash_t {
+    Shared<PyGame> game(self);
+    if (!game) return -1;
+    return hash_result(visit(game->variant, [](auto& g) { return game_hash(g); }));
+  });
+}
+
+// Same size and same hash; the fields themselves are not compared.
+PyObject* game_richcompare(PyObject* a, PyObject* b, int op) {
+  return frame("Game.__eq__()", [&] {
+    return compare_objects<PyGame>(a, b, op, [](PyGame& x, PyGame& y) {
+      if (x.variant.index() != y.variant.index()) return false;
+      auto hash = [](auto& g) { return game_hash(g); };
+      return visit(x.variant, hash) == visit(y.variant, hash);
+    });
+  });
+}
+
+PyMappingMethods game_mapping = {nullptr, game_getitem, nullptr};
+PySequenceMethods game_sequence = {nullptr, nullptr, nullptr, game_sequence_item, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr};
+
+PyMethodDef game_methods[] = {
+    method("standard", game_standard, "standard()\n--\n\n", METH_STATIC),
+    method("turn", game_turn, "turn($self)\n--\n\n"),
+    method("fullmove_number", game_fullmove_number, "fullmove_number($self)\n--\n\n"),
+    method("halfmove_clock", game_halfmove_clock, "halfmove_clock($self)\n--\n\n"),
+    method("ply", game_ply, "ply($self)\n--\n\n"),
+    method("castling_enabled", game_castling_enabled, "castling_enabled($self)\n--\n\n"),
+    method("has_kingside_castling_rights", game_castling_rights<true>,
+           "has_kingside_castling_rights($self, color)\n--\n\n"),
+    method("has_queenside_castling_rights", game_castling_rights<false>,
+           "has_queenside_castling_rights($self, color)\n--\n\n"),
+    method("width", game_width, "width($self)\n--\n\n"),
+    method("height", game_height, "height($self)\n--\n\n"),
+    method("board_shape", game_board_shape, "board_shape($self)\n--\n\n"),
+    method("reward_absolute", game_reward_absolute, "reward_absolute($self)\n--\n\n"),
+    method("reward_from_perspective", game_reward_from_perspective,
+           "reward_from_perspective($self, perspective)\n--\n\n"),
+    method("outcome", game_outcome, "outcome($self)\n--\n\n"),
+    method("turn_state", game_turn_state, "turn_state($self)\n--\n\n"),
+    method("clone", game_clone, "clone($self)\n--\n\n"),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
+bool register_game(PyObject* module) {
+  ClassSpec spec{"Game", "Game(width, height, fen, castling_enabled)\n--\n\n", sizeof(PyGame), game_dealloc,
+                 game_methods};
+  spec.new_fn = game_new;
+  spec.mapping = &game_mapping;
+  spec.sequence = &game_sequence;
+  spec.hash = game_hash_slot;
+  spec.str = game_str;
+  spec.repr = game_repr;
+  spec.richcompare = game_richcompare;
+  return ready_class(PyGame::type, spec) && add_class(module, PyGame::type);
+}
+
+}  // namespace vg::py

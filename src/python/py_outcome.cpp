@@ -1,0 +1,166 @@
+// Python class GameOutcome, and the two Game methods that turn a game's outcome into a reward.
+#include "py_game.h"
+
+namespace vg::py {
+
+PyTypeObject PyGameOutcome::type;
+
+double outcome_value(vg::GameOutcome outcome, vg::Color perspective) {
+  const double sign = perspective == Color::White ? 1.0 : -1.0;
+  if (outcome == GameOutcome::WhiteWin) return sign;
+  if (outcome == GameOutcome::BlackWin) return -sign;
+  return 0.0;  // never -0.0: draws are worth the same to both sides
+}
+
+namespace {
+
+void outcome_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
+
+template <class F>
+PyObject* read_outcome(PyObject* self, const char* where, F&& f) {
+  return frame(where, [&]() -> PyObject* {
+    Shared<PyGameOutcome> outcome(self);
+    if (!outcome) return nullptr;
+    return f(outcome->value);
+  });
+}
+
+// One method per test of the outcome code.
+template <bool (*Test)(GameOutcome)>
+PyObject* outcome_test(PyObject* self, PyObject*) {
+  return read_outcome(self, "GameOutcome test", [](GameOutcome o) { return new_bool(Test(o)); });
+}
+
+constexpr bool is_draw(GameOutcome o) { return o != GameOutcome::WhiteWin && o != GameOutcome::BlackWin; }
+constexpr bool is_checkmate(GameOutcome o) { return !is_draw(o); }
+template <GameOutcome Code>
+constexpr bool is_code(GameOutcome o) {
+  return o == Code;
+}
+
+PyObject* outcome_winner(PyObject* self, PyObject*) {
+  return read_outcome(self, "GameOutcome.winner()", [](GameOutcome o) -> PyObject* {
+    if (o == GameOutcome::WhiteWin) return PyLong_FromLong(1);
+    if (o == GameOutcome::BlackWin) return PyLong_FromLong(-1);
+    return new_none();
+  });
+}
+
+PyObject* outcome_encode_absolute(PyObject* self, PyObject*) {
+  return read_outcome(self, "GameOutcome.encode_winner_absolute()",
+                      [](GameOutcome o) { return PyFloat_FromDouble(outcome_value(o, Color::White)); });
+}
+
+PyObject* outcome_encode_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr Params<1> params{"GameOutcome.encode_winner_from_perspective()", {"perspective"}};
+  return frame(params.full_name, [&]() -> PyObject* {
+    std::array<PyObject*, 1> a;
+    if (!params.match(args, nargs, kwnames, a)) return nullptr;
+    Shared<PyGameOutcome> outcome(self);
+    if (!outcome) return nullptr;
+    int8_t perspective;
+    if (!arg_i8(a[0], "perspective", perspective)) return nullptr;
+    if (perspective != 1 && perspective != -1) vg::stop("Unrecognized perspective");
+    return PyFloat_FromDouble(outcome_value(outcome->value, static_cast<Color>(perspective)));
+  });
+}
+
+PyObject* outcome_reason(PyObject* self, PyObject*) {
+  return read_outcome(self, "GameOutcome.reason()", [](GameOutcome o) { return new_text(outcome_name(o)); });
+}
+
+PyObject* outcome_str(PyObject* self) {
+  return read_outcome(self, "GameOutcome.__str__()", [](GameOutcome o) { return new_text(outcome_name(o)); });
+}
+
+PyObject* outcome_repr(PyObject* self) {
+  return read_outcome(self, "GameOutcome.__repr__()", [](GameOutcome o) {
+    return new_text("GameOutcome(" + std::string(outcome_name(o)) + ")");
+  });
+}
+
+Py_hash_t outcome_hash(PyObject* self) {
+  return frame<Py_hash_t>("GameOutcome.__hash__()", -1, [&]() -> Py_hash_t {
+    Shared<PyGameOutcome> outcome(self);
+    if (!outcome) return -1;
+    SipHasher13 hasher;
+    hasher.write_u64(static_cast<uint64_t>(outcome->value));
+    return hash_result(hasher.finish());
+  });
+}
+
+PyObject* outcome_richcompare(PyObject* a, PyObject* b, int op) {
+  return frame("GameOutcome.__eq__()", [&] {
+    return compare_values<PyGameOutcome>(a, b, op);
+  });
+}
+
+PyMethodDef outcome_methods[] = {
+    method("winner", outcome_winner, "winner($self)\n--\n\n"),
+    method("encode_winner_absolute", outcome_encode_absolute, "encode_winner_absolute($self)\n--\n\n"),
+    method("encode_winner_from_perspective", outcome_encode_perspective,
+           "encode_winner_from_perspective($self, perspective)\n--\n\n"),
+    method("is_draw", outcome_test<is_draw>, "is_draw($self)\n--\n\n"),
+    method("is_checkmate", outcome_test<is_checkmate>, "is_checkmate($self)\n--\n\n"),
+    method("is_stalemate", outcome_test<is_code<GameOutcome::Stalemate>>, "is_stalemate($self)\n--\n\n"),
+    method("is_insufficient_material", outcome_test<is_code<GameOutcome::InsufficientMaterial>>,
+           "is_insufficient_material($self)\n--\n\n"),
+    method("is_threefold_repetition", outcome_test<is_code<GameOutcome::ThreefoldRepetition>>,
+           "is_threefold_repetition($self)\n--\n\n"),
+    method("is_fifty_move_rule", outcome_test<is_code<GameOutcome::FiftyMoveRule>>,
+           "is_fifty_move_rule($self)\n--\n\n"),
+    method("reason", outcome_reason, "reason($self)\n--\n\n"),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
+PyObject* new_game_outcome(vg::GameOutcome outcome) {
+  PyGameOutcome* object = alloc_object<PyGameOutcome>(&PyGameOutcome::type);
+  if (!object) return nullptr;
+  object->value = outcome;
+  return reinterpret_cast<PyObject*>(object);
+}
+
+bool register_game_outcome(PyObject* module) {
+  ClassSpec spec{"GameOutcome", nullptr, sizeof(PyGameOutcome), outcome_dealloc, outcome_methods};
+  spec.str = outcome_str;
+  spec.repr = outcome_repr;
+  spec.hash = outcome_hash;
+  spec.richcompare = outcome_richcompare;
+  return ready_class(PyGameOutcome::type, spec) && add_class(module, PyGameOutcome::type);
+}
+
+// ----- rewards ------------------------------------------------------------------------------------
+
+PyObject* game_reward_absolute(PyObject* self, PyObject*) {
+  return with_game<true>(self, "Game.reward_absolute()", [](auto& game) {
+    auto outcome = game.outcome();
+    return PyFloat_FromDouble(outcome ? outcome_value(*outcome, Color::White) : 0.0);
+  });
+}
+
+PyObject* game_reward_from_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr Params<1> params{"Game.reward_from_perspective()", {"perspective"}};
+  return frame(params.full_name, [&]() -> PyObject* {
+    std::array<PyObject*, 1> a;
+    if (!params.match(args, nargs, kwnames, a)) return nullptr;
+    Exclusive<PyGame> game(self);
+    if (!game) return nullptr;
+    int8_t perspective;
+    if (!arg_i8(a[0], "perspective", perspective)) return nullptr;
+    auto outcome = visit(game->variant, [](auto& g) { return g.outcome(); });
+    if (!outcome) return PyFloat_FromDouble(0.0);  // no outcome: the perspective is never looked at
+    if (perspective != 1 && perspective != -1) vg::stop("Invalid perspective");
+    return PyFloat_FromDouble(outcome_value(*outcome, static_cast<Color>(perspective)));
+  });
+}
+
+PyObject* game_outcome(PyObject* self, PyObject*) {
+  return with_game<true>(self, "Game.outcome()", [](auto& game) {
+    auto outcome = game.outcome();
+    return outcome ? new_game_outcome(*outcome) : new_none();
+  });
+}
+
+}  // namespace vg::py
