@@ -8,12 +8,17 @@
  *     [field: ]kind start-end
  *
  * where start and end are byte offsets (end exclusive). Anonymous kinds are
- * printed in double quotes, missing nodes are marked "MISSING".
+ * printed in double quotes, missing nodes are marked "MISSING". Below depth
+ * 64 the indentation stops growing and the line starts with "<depth N> ".
  *
  * With --fail-on-error the exit status is 3 when any tree holds an ERROR or
  * MISSING node. With several files each tree is preceded by "file: NAME".
  */
+/* pthread_attr_setstacksize is POSIX. */
+#define _POSIX_C_SOURCE 200112L
+
 #include <errno.h>
+#include <pthread.h>
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -67,27 +72,95 @@ static void print_kind(const char *kind, bool named) {
   putchar('"');
 }
 
-/* Walks the whole tree with a cursor (no recursion, so depth is unbounded). */
-static void print_nodes(TSNode root) {
+typedef struct {
+  TSNode node;
+  char *result;
+} SexpJob;
+
+static void *sexp_thread(void *arg) {
+  SexpJob *job = arg;
+  job->result = ts_node_string(job->node);
+  return NULL;
+}
+
+/* The library prints S-expressions recursively, one stack frame (under 200
+ * bytes) per level of the internal tree, hidden levels included, so deeply
+ * nested input (thousands of nested variations or brace comments) would
+ * overflow the main thread's stack. The internal depth is not visible through
+ * the API but is bounded by a few levels per input byte, so the printing runs
+ * on a thread whose stack is sized from the input length. */
+static char *node_string(TSNode root, size_t input_length) {
+  if (input_length < 4096) return ts_node_string(root);
+  size_t stack = ((size_t)16 << 20) + input_length * 1024;
+  const size_t max_stack = (size_t)4 << 30;
+  if (stack > max_stack) stack = max_stack;
+  SexpJob job = {root, NULL};
+  for (; stack >= ((size_t)16 << 20); stack /= 2) {
+    pthread_attr_t attr;
+    pthread_t thread;
+    if (pthread_attr_init(&attr) != 0) break;
+    bool started = pthread_attr_setstacksize(&attr, stack) == 0 &&
+                   pthread_create(&thread, &attr, sexp_thread, &job) == 0;
+    pthread_attr_destroy(&attr);
+    if (started) {
+      pthread_join(thread, NULL);
+      break;
+    }
+  }
+  return job.result;
+}
+
+#define MAX_INDENT 64u
+
+/* Walks the whole tree with a cursor (no recursion, so depth is unbounded).
+ *
+ * The cursor finds a node's field by scanning the hidden levels between the
+ * node and its visible parent. Nested brace groups inside a comment are such
+ * hidden levels, one per nesting, so on deeply nested comments that scan would
+ * make the walk quadratic. The grammar never labels the children of
+ * inline_comment_text, so the lookup is skipped there. */
+static bool print_nodes(TSNode root) {
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   unsigned depth = 0;
+  size_t cap = 64;
+  bool *unlabelled = malloc(cap * sizeof *unlabelled); /* per depth: parent labels no child */
+  if (!unlabelled) return false;
+  unlabelled[0] = false;
   for (;;) {
     TSNode node = ts_tree_cursor_current_node(&cursor);
-    const char *field = ts_tree_cursor_current_field_name(&cursor);
-    for (unsigned i = 0; i < depth; i++) fputs("  ", stdout);
+    const char *kind = ts_node_type(node);
+    const char *field =
+        unlabelled[depth] ? NULL : ts_tree_cursor_current_field_name(&cursor);
+    /* Indentation is capped so that output stays linear in the tree size
+     * even for pathologically deep trees; deeper lines carry their depth. */
+    unsigned indent = depth < MAX_INDENT ? depth : MAX_INDENT;
+    for (unsigned i = 0; i < indent; i++) fputs("  ", stdout);
+    if (depth > MAX_INDENT) printf("<depth %u> ", depth);
     if (field) printf("%s: ", field);
     if (ts_node_is_missing(node)) fputs("MISSING ", stdout);
-    print_kind(ts_node_type(node), ts_node_is_named(node));
+    print_kind(kind, ts_node_is_named(node));
     printf(" %u-%u\n", ts_node_start_byte(node), ts_node_end_byte(node));
 
     if (ts_tree_cursor_goto_first_child(&cursor)) {
       depth++;
+      if (depth >= cap) {
+        bool *bigger = realloc(unlabelled, 2 * cap * sizeof *unlabelled);
+        if (!bigger) {
+          free(unlabelled);
+          ts_tree_cursor_delete(&cursor);
+          return false;
+        }
+        unlabelled = bigger;
+        cap *= 2;
+      }
+      unlabelled[depth] = strcmp(kind, "inline_comment_text") == 0;
       continue;
     }
     while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
       if (depth == 0 || !ts_tree_cursor_goto_parent(&cursor)) {
+        free(unlabelled);
         ts_tree_cursor_delete(&cursor);
-        return;
+        return true;
       }
       depth--;
     }
@@ -136,10 +209,18 @@ int main(int argc, char **argv) {
     }
     TSNode root = ts_tree_root_node(tree);
     if (argc - first > 1) printf("file: %s\n", argv[i]);
-    char *sexp = ts_node_string(root);
-    puts(sexp);
-    free(sexp);
-    print_nodes(root);
+    char *sexp = node_string(root, length);
+    if (!sexp) {
+      fprintf(stderr, "pgn-tree: %s: cannot print the tree\n", argv[i]);
+      status = 1;
+    } else {
+      puts(sexp);
+      free(sexp);
+    }
+    if (!print_nodes(root)) {
+      fprintf(stderr, "pgn-tree: out of memory\n");
+      status = 1;
+    }
     if (fail_on_error && ts_node_has_error(root) && status == 0) status = 3;
     ts_tree_delete(tree);
     free(text);
