@@ -8,8 +8,10 @@
 # 2. Regenerates the parser from grammar/grammar.js in a temporary copy and
 #    fails when the generated files in grammar/src differ from it.
 # 3. Runs the corpus tests (grammar/test/corpus) with `tree-sitter test`.
-# 4. Checks node spans with BUILD_DIR's pgn-tree (grammar/test/check_spans.py)
-#    and that the sample PGN files under tests/pgn parse without errors.
+# 4. Checks node spans with BUILD_DIR's pgn-tree (grammar/test/check_spans.py),
+#    that hostile input (deep nesting, long lines, NULs, invalid UTF-8) parses
+#    in time without a crash (grammar/test/check_stress.py), and that the
+#    sample PGN files under tests/pgn parse without errors.
 #
 # Nothing is written into the repository: the generator works on a copy and
 # the CLI's compiled test parser goes to a temporary directory.
@@ -111,6 +113,9 @@ fi
 
 step "span checks with $PGN_TREE"
 python3 "$GRAMMAR/test/check_spans.py" "$PGN_TREE" || failed=1
+
+step "hostile input"
+python3 "$GRAMMAR/test/check_stress.py" "$PGN_TREE" || failed=1
 
 step "sample PGN files"
 for f in "$ROOT"/tests/pgn/*.pgn; do
