@@ -58,9 +58,10 @@ if [[ -z "$TS" ]]; then
 fi
 step "tree-sitter CLI: $TS ($(ts_version_of "$TS"))"
 
-# Keep the CLI's compiled parsers and configuration out of the repository and
-# of the user's cache.
-export TREE_SITTER_LIBDIR="$WORK/lib"
+# Keep the CLI's compiled test parser and configuration out of the repository
+# and of the user's cache; the compiled parser is kept in the build directory
+# so that later runs need not compile it again.
+export TREE_SITTER_LIBDIR="$BUILD_DIR/tree-sitter-test-lib"
 export TREE_SITTER_DIR="$WORK/config"
 mkdir -p "$TREE_SITTER_LIBDIR" "$TREE_SITTER_DIR"
 

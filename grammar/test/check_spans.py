@@ -80,6 +80,9 @@ CASES = [
     ("value with guillemets", '[Event "⟦Say «hi» now⟧"]\n*', ["tagpair_value_contents"], False),
     ("quote inside value", '[Event "⟦a"b⟧"]\n*', ["tagpair_value_contents"], False),
     ("three quotes", '[Event "⟦"⟧"]\n*', ["tagpair_value_contents"], False),
+    # Both readings may survive here (one value running across both pairs, or
+    # two pairs); either way the text parses.
+    ("two tag pairs on one line", '[A "x"] [B "y"]\n*', [], False),
     ("value then spaces before line break", '[Event "x"]   \n*', [], False),
     ("doubled closing bracket", '[Event "x"⟦]]⟧\n*', ["tagpair_delimiter_close"], False),
     ("doubled opening bracket", '⟦[[⟧Event "x"]\n*', ["tagpair_delimiter_open"], False),
