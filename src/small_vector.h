@@ -50,8 +50,8 @@ class SmallVector {
   const T* begin() const { return data(); }
   const T* end() const { return data() + size_; }
 
-  void push_back(const T& value) {
-    if (size_ == capacity_) grow(capacity_ * 2);
+  [[gnu::always_inline]] void push_back(const T& value) {
+    if (size_ == capacity_) [[unlikely]] grow(capacity_ * 2);
     data()[size_++] = value;
   }
   void pop_back() { --size_; }
@@ -69,7 +69,7 @@ class SmallVector {
   T* inline_data() { return std::launder(reinterpret_cast<T*>(storage_)); }
   const T* inline_data() const { return std::launder(reinterpret_cast<const T*>(storage_)); }
 
-  void grow(size_t capacity) {
+  [[gnu::noinline]] void grow(size_t capacity) {
     T* block = static_cast<T*>(::operator new(capacity * sizeof(T)));
     if (size_ != 0) std::memcpy(static_cast<void*>(block), data(), size_ * sizeof(T));
     release();

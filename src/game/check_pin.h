@@ -52,6 +52,12 @@ void scan_ray_for_check_pin(int king, const Bitboard<W * H>& occupancy, const Bi
 
 template <int W, int H>
 CheckPinInfo<W, H> Game<W, H>::compute_check_pin_info() const {
+  return analyse_checks_and_pins<true>();
+}
+
+template <int W, int H>
+template <bool WithKingDanger>
+CheckPinInfo<W, H> Game<W, H>::analyse_checks_and_pins() const {
   using namespace check_pin_detail;
   const auto& g = GEOMETRY<W, H>;
   CheckPinInfo<W, H> info;
@@ -90,6 +96,8 @@ CheckPinInfo<W, H> Game<W, H>::compute_check_pin_info() const {
   info.checker_count = static_cast<uint8_t>(info.checker_count + pawn_checkers.count());
   if (info.checker_count == 0) info.check_mask = BB::all();
 
+  info.king_danger = BB{};
+  if constexpr (!WithKingDanger) return info;
   BB danger{};
   BB occ_without_king = occ;
   occ_without_king.clear(king);

@@ -12,26 +12,22 @@ template <int W, int H>
 template <class Visitor>
 bool Game<W, H>::for_each_legal_move(Visitor&& visitor) {
   const auto& g = GEOMETRY<W, H>;
-  const CheckPinInfo<W, H> info = compute_check_pin_info();
+  const CheckPinInfo<W, H> info = analyse_checks_and_pins<false>();
   const Color us = turn, them = opponent(turn);
   const int king = square_index(king_square(us));
   const BB& own = board.pieces_of(us);
   const BB& enemy = board.pieces_of(them);
   const BB occ = board.occupancy();
 
-  // The king: any neighbouring square the enemy does not cover. A capture is checked once more
-  // with the captured piece gone, since the danger set only sees it as a blocker.
+  // The king: any neighbouring square the enemy does not attack with the king lifted off the
+  // board (so that it cannot step back along a checking line). This asks about each target
+  // instead of building the whole danger set: the answer is the same, since an attack on a
+  // square never depends on what stands on that square itself, and a king has few targets.
   BB occ_without_king = occ;
   occ_without_king.clear(king);
-  for (int to : g.king_attacks[king] - own - info.king_danger) {
-    uint8_t flags = 0;
-    if (occ.test(to)) {
-      BB probe = occ_without_king;
-      probe.clear(to);
-      if (is_square_attacked_on(to, them, probe)) continue;
-      flags = MoveFlag::CAPTURE;
-    }
-    if (visitor(make_move_value<W>(king, to, flags))) return true;
+  for (int to : g.king_attacks[king] - own) {
+    if (is_square_attacked_on(to, them, occ_without_king)) continue;
+    if (visitor(make_move_value<W>(king, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
   }
 
   if (castling_enabled && info.checker_count == 0) {

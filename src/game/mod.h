@@ -106,6 +106,10 @@ struct Game {
   // --- attacks, check and pins (check_pin.h) ---
   bool is_square_attacked_on(int sq, Color attacker, const BB& occupancy) const;
   CheckPinInfo<W, H> compute_check_pin_info() const;
+  // The analysis without king_danger, for the walk, which asks about the king's few target
+  // squares one by one instead.
+  template <bool WithKingDanger>
+  CheckPinInfo<W, H> analyse_checks_and_pins() const;
 
   // --- pseudo-legal moves (movegen.h) ---
   void generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t row, Color color, PieceType type,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/mod.h"
+#include "start_fen.h"
 
 namespace vg::test {
 
@@ -18,34 +19,6 @@ Game<W, H> game_from(const std::string& fen, bool castling = true) {
   auto g = Game<W, H>::from_fen(fen, castling);
   if (!g) ADD_FAILURE() << "FEN refused: " << fen << ": " << g.error();
   return std::move(g).value();
-}
-
-// The king's column of the start position of a board width: the middle, moved so that castling
-// is possible on at least one side (kingside needs column <= W-4, queenside column >= 2).
-constexpr int start_king_col(int width) {
-  int col = width / 2;
-  if (col > width - 4) col = width - 4;
-  if (col < 2) col = 2;
-  return col;
-}
-
-// A start position for any size: rooks in the corners, the king in a castling-capable column,
-// knights, bishops and queens filling the back rows, pawns on rows 1 and H-2.
-template <int W, int H>
-std::string start_fen() {
-  std::string back;
-  const char fill[] = "nbq";
-  for (int col = 0, k = 0; col < W; ++col) {
-    if (col == 0 || col == W - 1) back += 'r';
-    else if (col == start_king_col(W)) back += 'k';
-    else back += fill[k++ % 3];
-  }
-  std::string upper;
-  for (char c : back) upper += static_cast<char>(c - 'a' + 'A');
-  std::string fen = back + "/" + std::string(W, 'p');
-  for (int row = 0; row < H - 4; ++row) fen += "/" + std::to_string(W);
-  fen += "/" + std::string(W, 'P') + "/" + upper + " w KQkq - 0 1";
-  return fen;
 }
 
 // Every field of two games, the undo history included.
@@ -73,24 +46,6 @@ template <int W, int H>
 #include <random>
 
 namespace vg::test {
-
-// Every part of two games, history included.
-template <int W, int H>
-::testing::AssertionResult same_game(const Game<W, H>& a, const Game<W, H>& b) {
-  if (!(a.board == b.board)) return ::testing::AssertionFailure() << "boards differ";
-  if (a.turn != b.turn) return ::testing::AssertionFailure() << "turns differ";
-  if (!(a.castling_rights == b.castling_rights)) return ::testing::AssertionFailure() << "castling rights differ";
-  if (a.castling_enabled != b.castling_enabled) return ::testing::AssertionFailure() << "castling_enabled differs";
-  if (a.en_passant_square != b.en_passant_square) return ::testing::AssertionFailure() << "en-passant squares differ";
-  if (a.halfmove_clock != b.halfmove_clock) return ::testing::AssertionFailure() << "halfmove clocks differ";
-  if (a.fullmove_number != b.fullmove_number) return ::testing::AssertionFailure() << "fullmove numbers differ";
-  if (!(a.piece_counts == b.piece_counts)) return ::testing::AssertionFailure() << "piece counts differ";
-  if (a.white_king != b.white_king || a.black_king != b.black_king) {
-    return ::testing::AssertionFailure() << "king squares differ";
-  }
-  if (!(a.history == b.history)) return ::testing::AssertionFailure() << "histories differ";
-  return ::testing::AssertionSuccess();
-}
 
 // A start position for any size: rooks in the corners, the king where both castlings fit when
 // the width allows, random knights, bishops and queens between them, pawns on rows 1 and H-2;
