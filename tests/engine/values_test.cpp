@@ -25,7 +25,7 @@ TEST(FromAlgebraic, ReadsOrRefusesSquareText) {
       {"a+", 0, 0, "Invalid row number"},     {"a4x", 0, 0, "Invalid row number"},
       {"a++1", 0, 0, "Invalid row number"},   {"a\xc3\xa9", 0, 0, "Invalid row number"},
       {"A1", 0, 0, "Invalid file character"}, {"?1", 0, 0, "Invalid file character"},
-      {"\xc3\xa91", 0, 0, "Invalid file character"},
+      {"\xc3\xa9" "1", 0, 0, "Invalid file character"},
       {"a", 0, 0, "Invalid position string"}, {"", 0, 0, "Invalid position string"},
   };
   for (const auto& c : cases) {
