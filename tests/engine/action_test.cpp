@@ -11,7 +11,7 @@ namespace vg {
 namespace {
 
 using test::game_from;
-using test::same_game;
+using test::same_state;
 using test::sq;
 using test::START_FEN;
 
@@ -91,7 +91,7 @@ TEST(DecodeAction, StandardStartRoundTrip) {
     ASSERT_TRUE(index) << to_lan(m);
     EXPECT_EQ(g.decode_action(*index), m) << to_lan(m);
   }
-  EXPECT_TRUE(same_game(g, before));
+  EXPECT_TRUE(same_state(g, before));
 }
 
 TEST(DecodeAction, IndicesWithoutAMove) {
@@ -139,7 +139,7 @@ TEST(DecodeAction, FlagsAndPromotionComeFromThePosition) {
     auto g = game_from(c.fen);
     const Game<8, 8> before = g;
     EXPECT_EQ(g.decode_action(c.index), c.move) << c.fen << " " << c.index;
-    EXPECT_TRUE(same_game(g, before));
+    EXPECT_TRUE(same_state(g, before));
   }
 }
 
@@ -148,13 +148,13 @@ TEST(ApplyAction, MakesTheDecodedMoveUnchecked) {
   const Game<8, 8> before = g;
   EXPECT_FALSE(g.apply_action(5248));
   EXPECT_FALSE(g.apply_action(20));
-  EXPECT_TRUE(same_game(g, before));
+  EXPECT_TRUE(same_state(g, before));
   EXPECT_TRUE(g.apply_action(3584));
   EXPECT_EQ(g.to_fen(), "rnbqkbnr/pppppppp/8/8/8/1R6/PPPPPPPP/1NBQKBNR b Kkq - 1 1");
   ASSERT_EQ(g.history.size(), 1u);
   EXPECT_EQ(g.history.back().mv, mv("a1", "b3"));
   EXPECT_TRUE(g.unmake_move());
-  EXPECT_TRUE(same_game(g, before));
+  EXPECT_TRUE(same_state(g, before));
 }
 
 }  // namespace

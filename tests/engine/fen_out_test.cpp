@@ -10,7 +10,7 @@ namespace vg {
 namespace {
 
 using test::game_from;
-using test::same_game;
+using test::same_state;
 using test::sq;
 using test::START_FEN;
 
@@ -18,7 +18,7 @@ template <int W, int H>
 std::string fen_of(Game<W, H>& g) {
   const Game<W, H> before = g;
   std::string fen = g.to_fen();
-  EXPECT_TRUE(same_game(g, before)) << fen;
+  EXPECT_TRUE(same_state(g, before)) << fen;
   return fen;
 }
 
@@ -62,7 +62,7 @@ TEST(ToFen, WritesTheEnPassantSquareOnlyWhenACaptureIsLegal) {
     const Game<8, 8> before = g;
     EXPECT_EQ(g.has_legal_en_passant(), c.en_passant) << c.input;
     EXPECT_EQ(g.has_legal_en_passant(), c.en_passant) << c.input;
-    EXPECT_TRUE(same_game(g, before)) << c.input;
+    EXPECT_TRUE(same_state(g, before)) << c.input;
     EXPECT_EQ(fen_of(g), c.output) << c.input;
   }
 }

@@ -15,7 +15,7 @@
 namespace vg {
 namespace {
 
-using test::same_game;
+using test::same_state;
 
 bool has_two_digit_number(const std::string& text) {
   for (size_t i = 1; i < text.size(); ++i) {
@@ -44,7 +44,7 @@ void check_moves_round_trip(Game<W, H>& g) {
       ASSERT_EQ(back.error().rfind("Invalid destination square: ", 0), 0u) << san << ": " << back.error();
     }
   }
-  ASSERT_TRUE(same_game(g, before));
+  ASSERT_TRUE(same_state(g, before));
 }
 
 template <int W, int H>
@@ -69,7 +69,7 @@ void check_planes(Game<W, H>& g) {
   constexpr size_t N = W * H;
   const Game<W, H> before = g;
   const std::vector<float> planes = g.encode_game_planes();
-  ASSERT_TRUE(same_game(g, before));
+  ASSERT_TRUE(same_state(g, before));
   const Color us = g.turn;
   Game<W, H> back = g;
   for (int t = 0; t < HISTORY_LENGTH; ++t) {

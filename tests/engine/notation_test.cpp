@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "encode.h"
 #include "game/mod.h"
 #include "stop.h"
 #include "test_util.h"
@@ -11,7 +12,7 @@ namespace vg {
 namespace {
 
 using test::game_from;
-using test::same_game;
+using test::same_state;
 using test::sq;
 using test::START_FEN;
 
@@ -34,7 +35,7 @@ template <int W, int H>
 std::string san_of(Game<W, H>& g, const Move& m) {
   const Game<W, H> before = g;
   std::string text = g.move_to_san(m);
-  EXPECT_TRUE(same_game(g, before)) << text;
+  EXPECT_TRUE(same_state(g, before)) << text;
   return text;
 }
 
@@ -42,7 +43,7 @@ template <int W, int H>
 std::string san_error(Game<W, H>& g, const std::string& text) {
   const Game<W, H> before = g;
   auto r = g.move_from_san(text);
-  EXPECT_TRUE(same_game(g, before)) << text;
+  EXPECT_TRUE(same_state(g, before)) << text;
   if (r) return "no error";
   return r.error();
 }
@@ -136,7 +137,7 @@ void expect_stop(Game<W, H>& g, const Move& m, const char* message) {
   } catch (const Stop& s) {
     EXPECT_STREQ(s.message, message);
   }
-  EXPECT_TRUE(same_game(g, before));
+  EXPECT_TRUE(same_state(g, before));
 }
 
 TEST(MoveToSan, StopsBeforeChangingAnything) {
@@ -223,10 +224,12 @@ TEST(MoveFromSan, ReadsHintsMarksAndReportsEachError) {
     auto g = game_from(c.fen);
     const Game<8, 8> before = g;
     auto r = g.move_from_san(c.san);
-    EXPECT_TRUE(same_game(g, before)) << c.san;
+    EXPECT_TRUE(same_state(g, before)) << c.san;
     if (c.error) {
       EXPECT_FALSE(r) << c.san;
-      if (!r) EXPECT_EQ(r.error(), c.error) << c.san;
+      if (!r) {
+        EXPECT_EQ(r.error(), c.error) << c.san;
+      }
       continue;
     }
     ASSERT_TRUE(r) << c.san << ": " << r.error();
@@ -272,10 +275,12 @@ TEST(MoveFromLan, InfersFlagsFromTheBoard) {
     auto g = game_from(c.fen);
     const Game<8, 8> before = g;
     auto r = g.move_from_lan(c.lan);
-    EXPECT_TRUE(same_game(g, before)) << c.lan;
+    EXPECT_TRUE(same_state(g, before)) << c.lan;
     if (c.error) {
       EXPECT_FALSE(r) << c.lan;
-      if (!r) EXPECT_EQ(r.error(), c.error) << c.lan;
+      if (!r) {
+        EXPECT_EQ(r.error(), c.error) << c.lan;
+      }
       continue;
     }
     ASSERT_TRUE(r) << c.lan << ": " << r.error();
@@ -283,6 +288,25 @@ TEST(MoveFromLan, InfersFlagsFromTheBoard) {
     EXPECT_EQ(r.value().promotion, c.promotion) << c.lan;
     EXPECT_EQ(to_lan(r.value()).substr(0, 4), std::string(c.lan).substr(0, 4));
   }
+}
+
+TEST(InferMoveFlags, CastlingOntoTheRooksCornerIsNoCapture) {
+  // On a 5-wide board the king on column 2 castles queenside onto a1, where its rook stands.
+  auto g = game_from<5, 5>("rnkbr/ppppp/5/PPPPP/R1KBR w Qq - 0 1");
+  Move castle{};
+  for (const Move& m : g.legal_moves()) {
+    if (m.has(MoveFlag::CASTLING)) castle = m;
+  }
+  ASSERT_EQ(castle, (Move{sq("c1"), sq("a1"), MoveFlag::CASTLING, PieceType::None}));
+  auto lan = g.move_from_lan("c1a1");
+  ASSERT_TRUE(lan);
+  EXPECT_EQ(lan.value(), castle);
+  EXPECT_EQ(g.decode_action(encode_action(castle, 5, 5).value()), castle);
+  EXPECT_EQ(g.move_to_san(castle), "O-O-O");
+  EXPECT_EQ(g.move_from_san("O-O-O").value(), castle);
+  // The same onto the kingside corner; two columns onto any other square still reads the square
+  // (the LAN table has e1g1 over a knight).
+  EXPECT_EQ(g.infer_move_flags(2, 0, 4, 0, PieceType::King), MoveFlag::CASTLING);
 }
 
 TEST(InferMoveFlags, KingTwoColumnsIsCastlingOnAnyRowAndAStoredSquareOffTheBoardIsNoEnPassant) {

@@ -13,7 +13,7 @@ namespace vg {
 namespace {
 
 using test::game_from;
-using test::same_game;
+using test::same_state;
 using test::sq;
 using test::START_FEN;
 
@@ -44,7 +44,7 @@ template <int W, int H>
 std::vector<float> planes_of(Game<W, H>& g) {
   const Game<W, H> before = g;
   std::vector<float> planes = g.encode_game_planes();
-  EXPECT_TRUE(same_game(g, before));
+  EXPECT_TRUE(same_state(g, before));
   EXPECT_EQ(planes.size(), static_cast<size_t>(TOTAL_INPUT_PLANES) * W * H);
   return planes;
 }
@@ -152,7 +152,7 @@ TEST(EncodeGamePlanes, AStopOnTheWayBackLeavesTheGameAsItWas) {
   } catch (const Stop& s) {
     EXPECT_STREQ(s.message, "no piece at move dst during unmake");
   }
-  EXPECT_TRUE(same_game(g, before));
+  EXPECT_TRUE(same_state(g, before));
 }
 
 TEST(FillChessPlanes, WritesOneSlotAndStopsOnAColourSquareWithoutAType) {
