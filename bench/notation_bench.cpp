@@ -91,7 +91,7 @@ void measure(const char* name, const std::string& fen, int plies, int rounds) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
   measure<8, 8>("opening", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 8, rounds);
-  measure<8, 8>("kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 0, rounds);
+  measure<8, 8>("kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 7, rounds);
   measure<16, 16>("opening", start_fen(16, 16), 8, rounds);
   return 0;
 }
