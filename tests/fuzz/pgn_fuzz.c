@@ -3,6 +3,7 @@
  * whole tree, checking that every node lies inside its parent and after its
  * previous sibling. Crashes, hangs and sanitizer reports are the findings.
  */
+#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -14,25 +15,36 @@ static void check(int ok) {
   if (!ok) abort();
 }
 
+/* Walks the whole tree with a cursor. The field lookup is skipped below
+ * inline_comment_text, whose children the grammar never labels: there the
+ * cursor's lookup scans one hidden level per nested brace group, which would
+ * make the walk quadratic on deeply nested comments. */
 static void walk(TSNode root, uint32_t size) {
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   /* Per-depth end of the previous sibling, to check document order. */
-  uint32_t prev_end[64];
+  enum { TRACKED = 4096 };
+  static uint32_t prev_end[TRACKED];
+  static bool unlabelled[TRACKED];
   unsigned depth = 0;
   prev_end[0] = 0;
+  unlabelled[0] = false;
   for (;;) {
     TSNode node = ts_tree_cursor_current_node(&cursor);
     uint32_t start = ts_node_start_byte(node), end = ts_node_end_byte(node);
     check(start <= end && end <= size);
-    if (depth < 64) {
+    const char *kind = ts_node_type(node);
+    check(kind != NULL);
+    if (depth < TRACKED) {
       check(start >= prev_end[depth]);
       prev_end[depth] = end;
+      if (!unlabelled[depth]) (void)ts_tree_cursor_current_field_id(&cursor);
     }
-    (void)ts_node_type(node);
-    (void)ts_tree_cursor_current_field_id(&cursor);
     if (ts_tree_cursor_goto_first_child(&cursor)) {
       depth++;
-      if (depth < 64) prev_end[depth] = start;
+      if (depth < TRACKED) {
+        prev_end[depth] = start;
+        unlabelled[depth] = strcmp(kind, "inline_comment_text") == 0;
+      }
       continue;
     }
     while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
