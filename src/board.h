@@ -178,7 +178,8 @@ struct Board {
 
 template <int W>
 constexpr Position position_of(int sq) {
-  return Position{static_cast<uint8_t>(sq % W), static_cast<uint8_t>(sq / W)};
+  const auto index = static_cast<unsigned>(sq);  // unsigned division by a constant is a shift or a multiply
+  return Position{static_cast<uint8_t>(index % W), static_cast<uint8_t>(index / W)};
 }
 
 // The king of a colour with the lowest square index, if any.

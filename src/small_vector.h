@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -37,22 +36,22 @@ class SmallVector {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  bool on_heap() const { return heap_ != nullptr; }
+  bool on_heap() const { return data_ != inline_data(); }
 
-  T* data() { return heap_ ? heap_ : inline_data(); }
-  const T* data() const { return heap_ ? heap_ : inline_data(); }
-  T& operator[](size_t i) { return data()[i]; }
-  const T& operator[](size_t i) const { return data()[i]; }
-  T& back() { return data()[size_ - 1]; }
-  const T& back() const { return data()[size_ - 1]; }
-  T* begin() { return data(); }
-  T* end() { return data() + size_; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + size_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
 
   [[gnu::always_inline]] void push_back(const T& value) {
     if (size_ == capacity_) [[unlikely]] grow(capacity_ * 2);
-    data()[size_++] = value;
+    data_[size_++] = value;
   }
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
@@ -71,24 +70,25 @@ class SmallVector {
 
   [[gnu::noinline]] void grow(size_t capacity) {
     T* block = static_cast<T*>(::operator new(capacity * sizeof(T)));
-    if (size_ != 0) std::memcpy(static_cast<void*>(block), data(), size_ * sizeof(T));
+    if (size_ != 0) std::memcpy(static_cast<void*>(block), data_, size_ * sizeof(T));
     release();
-    heap_ = block;
+    data_ = block;
     capacity_ = capacity;
   }
 
   void append_all(const SmallVector& other) {
     if (other.size_ > capacity_) grow(other.size_);
-    if (other.size_ != 0) std::memcpy(static_cast<void*>(data()), other.data(), other.size_ * sizeof(T));
+    if (other.size_ != 0) std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
     size_ = other.size_;
   }
 
+  // Steals a heap block; inline elements are copied, since they live inside `other`.
   void take(SmallVector& other) {
-    if (other.heap_) {
-      heap_ = other.heap_;
+    if (other.on_heap()) {
+      data_ = other.data_;
       capacity_ = other.capacity_;
       size_ = other.size_;
-      other.heap_ = nullptr;
+      other.data_ = other.inline_data();
       other.capacity_ = Inline;
       other.size_ = 0;
     } else {
@@ -98,12 +98,12 @@ class SmallVector {
   }
 
   void release() {
-    if (heap_) ::operator delete(heap_);
-    heap_ = nullptr;
+    if (on_heap()) ::operator delete(data_);
+    data_ = inline_data();
     capacity_ = Inline;
   }
 
-  T* heap_ = nullptr;
+  T* data_ = inline_data();
   size_t size_ = 0;
   size_t capacity_ = Inline;
   alignas(T) unsigned char storage_[Inline * sizeof(T)];

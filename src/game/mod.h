@@ -59,7 +59,18 @@ struct MoveHistoryEntry {
 template <int W, int H>
 struct CheckPinInfo {
   using BB = Bitboard<W * H>;
-  BB pin_rays[W * H];
+  // One ray per square, written for pinned squares and read only for them. The entries are left
+  // uninitialised: clearing N bitboards on every walk would cost more than the rest of the
+  // analysis on large boards.
+  struct PinRays {
+    union {
+      BB rays[W * H];
+    };
+    PinRays() {}
+    BB& operator[](int sq) { return rays[sq]; }
+    const BB& operator[](int sq) const { return rays[sq]; }
+  };
+  PinRays pin_rays;
   BB check_mask;
   BB pinned;
   BB king_danger;

@@ -26,6 +26,15 @@ inline bool queenside_right(const CastlingRights& r, Color c) {
   return c == Color::White ? r.white_queenside : r.black_queenside;
 }
 
+// The squares of a row strictly between the king's column and the rook's: where the king's ray
+// towards the rook meets the rook's ray towards the king.
+template <int W, int H>
+inline Bitboard<W * H> castling_path(size_t king_col, size_t row, size_t rook_col) {
+  const auto& rays = GEOMETRY<W, H>.rays;
+  const int king = static_cast<int>(row * W + king_col), rook = static_cast<int>(row * W + rook_col);
+  return rook_col > king_col ? rays[East][king] & rays[West][rook] : rays[West][king] & rays[East][rook];
+}
+
 template <int W>
 inline Move make_move_value(int from, int to, uint8_t flags, PieceType promotion = PieceType::None) {
   return Move{position_of<W>(from), position_of<W>(to), flags, promotion};
@@ -54,10 +63,7 @@ void Game<W, H>::generate_sliding_moves_from_attacks_into(uint8_t col, uint8_t r
 template <int W, int H>
 std::optional<Move> Game<W, H>::try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
                                                  Color enemy, const BB& occupancy) const {
-  const size_t lo = std::min<size_t>(king_col, rook_col), hi = std::max<size_t>(king_col, rook_col);
-  for (size_t c = lo + 1; c < hi; ++c) {
-    if (occupancy.test(static_cast<int>(row * W + c))) return std::nullopt;
-  }
+  if ((castling_path<W, H>(king_col, row, rook_col) & occupancy).any()) return std::nullopt;
   const size_t first = target_col > king_col ? size_t{king_col} + 1 : target_col;
   const size_t last = target_col > king_col ? target_col : size_t{king_col} - 1;
   for (size_t c = first; c <= last; ++c) {
@@ -74,10 +80,7 @@ template <int W, int H>
 void Game<W, H>::try_generate_castle(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col, Color enemy,
                                      MoveList& list) const {
   const BB occ = board.occupancy();
-  const size_t lo = std::min<size_t>(king_col, rook_col), hi = std::max<size_t>(king_col, rook_col);
-  for (size_t c = lo + 1; c < hi; ++c) {
-    if (occ.test(static_cast<int>(row * W + c))) return;
-  }
+  if ((castling_path<W, H>(king_col, row, rook_col) & occ).any()) return;
   BB without_king = occ;
   without_king.clear(row * W + king_col);
   if (auto castle = try_castle_legal(king_col, row, target_col, rook_col, enemy, without_king)) list.push_back(*castle);
