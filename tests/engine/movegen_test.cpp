@@ -115,13 +115,18 @@ TEST(PseudoLegal, OrderAndPieceRules) {
 
 TEST(PseudoLegal, FlagsOfGeneratedMoves) {
   auto g = game_from("n1n4k/1P6/8/3pP3/8/8/4P3/7K w - d6 0 1");
-  for (const Move& m : g.pseudo_legal_moves()) {
-    const std::string lan = to_lan(m);
-    if (lan == "e2e4") EXPECT_EQ(m.flags, MoveFlag::DOUBLE_PUSH);
-    if (lan == "e5d6") EXPECT_EQ(m.flags, MoveFlag::CAPTURE | MoveFlag::EN_PASSANT);
-    if (lan == "b7a8n") EXPECT_EQ(m.flags, MoveFlag::CAPTURE | MoveFlag::PROMOTION);
-    if (lan == "b7b8q") EXPECT_EQ(m.flags, MoveFlag::PROMOTION);
-    if (lan == "e2e3") EXPECT_EQ(m.flags, 0);
+  const std::pair<const char*, int> expected[] = {
+      {"e2e4", MoveFlag::DOUBLE_PUSH},
+      {"e5d6", MoveFlag::CAPTURE | MoveFlag::EN_PASSANT},
+      {"b7a8n", MoveFlag::CAPTURE | MoveFlag::PROMOTION},
+      {"b7b8q", MoveFlag::PROMOTION},
+      {"e2e3", 0},
+  };
+  const MoveList moves_here = g.pseudo_legal_moves();
+  for (auto [lan, flags] : expected) {
+    auto found = std::find_if(moves_here.begin(), moves_here.end(), [&](const Move& m) { return to_lan(m) == lan; });
+    ASSERT_NE(found, moves_here.end()) << lan;
+    EXPECT_EQ(found->flags, flags) << lan;
   }
   auto black = game_from<8, 8>("7k/8/8/8/8/8/p6p/K7 b - - 0 1");
   auto moves = lans(black.pseudo_legal_moves());
