@@ -262,6 +262,7 @@ bool ready_class(PyTypeObject& type, const ClassSpec& spec) {
   type.tp_basicsize = spec.basicsize;
   type.tp_itemsize = 0;
   type.tp_dealloc = spec.dealloc;
+  type.tp_free = PyObject_Free;  // pairs with alloc_object
   type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE;
   if (!spec.new_fn) type.tp_flags |= Py_TPFLAGS_DISALLOW_INSTANTIATION;
   type.tp_methods = spec.methods;

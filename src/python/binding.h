@@ -228,11 +228,18 @@ inline Py_hash_t hash_result(uint64_t hash) {
 }
 
 // Allocates an object of a module class whose value is constructed in place afterwards; the
-// access counter starts at 0.
+// access counter starts at 0. Unlike the generic allocator this does not clear the block first:
+// a Game is several kilobytes, and every value is constructed over it anyway. (The classes take
+// no part in garbage collection and cannot be subclassed, so the plain allocator matches their
+// tp_free.)
 template <class Obj>
 Obj* alloc_object(PyTypeObject* type) {
-  PyObject* object = type->tp_alloc(type, 0);
-  if (!object) return nullptr;
+  void* block = PyObject_Malloc(static_cast<size_t>(type->tp_basicsize));
+  if (!block) {
+    PyErr_NoMemory();
+    return nullptr;
+  }
+  PyObject* object = PyObject_Init(static_cast<PyObject*>(block), type);
   Obj* obj = as<Obj>(object);
   new (&obj->access) AccessCounter();
   return obj;

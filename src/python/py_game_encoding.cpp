@@ -1,5 +1,7 @@
 // Game methods that read and edit pieces, and the learning encodings: action indices and input
 // planes.
+#include <cstring>
+
 #include "../encode.h"
 #include "py_game.h"
 
@@ -35,6 +37,36 @@ PyObject* with_action(PyObject* self, const Params<1>& params, PyObject* const* 
     if (!arg_u64(a[0], "action", action)) return nullptr;
     return visit(game->variant, [&](auto& g) { return f(g, action); });
   });
+}
+
+// A list of floats. Planes are long runs of a few values (mostly 0 and 1), so entries with the
+// same bits share one float object made for this list: a fresh object per entry would cost more
+// than the encoding itself.
+PyObject* float_list(const std::vector<float>& values) {
+  Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(values.size())));
+  if (!list) return nullptr;
+  constexpr int KEPT = 4;  // the most recent distinct values
+  uint32_t kept_bits[KEPT] = {};
+  Ref kept[KEPT];
+  int next = 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    PyObject* item = nullptr;
+    for (int k = 0; k < KEPT && !item; ++k) {
+      if (kept[k] && kept_bits[k] == bits) item = kept[k].get();
+    }
+    if (!item) {
+      Ref made = Ref::steal(PyFloat_FromDouble(static_cast<double>(values[i])));
+      if (!made) return nullptr;
+      item = made.get();
+      kept[next] = std::move(made);
+      kept_bits[next] = bits;
+      next = (next + 1) % KEPT;
+    }
+    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), Py_NewRef(item));
+  }
+  return list.release();
 }
 
 PyObject* optional_piece(const std::optional<vg::Piece>& piece) { return piece ? new_piece(*piece) : new_none(); }
@@ -133,13 +165,8 @@ PyObject* game_apply_action(PyObject* self, PyObject* const* args, Py_ssize_t na
 PyObject* game_encode_game_planes(PyObject* self, PyObject*) {
   return with_game<true>(self, "Game.encode_game_planes()", [](auto& g) -> PyObject* {
     const std::vector<float> planes = g.encode_game_planes();
-    Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(planes.size())));
+    Ref list = Ref::steal(float_list(planes));
     if (!list) return nullptr;
-    for (size_t i = 0; i < planes.size(); ++i) {
-      PyObject* value = PyFloat_FromDouble(static_cast<double>(planes[i]));
-      if (!value) return nullptr;
-      PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), value);
-    }
     return Py_BuildValue("(Niii)", list.release(), TOTAL_INPUT_PLANES, g.HEIGHT, g.WIDTH);
   });
 }
