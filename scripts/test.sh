@@ -9,3 +9,5 @@ bash scripts/build.sh release
 echo "build: $(( $(date +%s) - start )) s"
 
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+bash scripts/test-grammar.sh build
+bash scripts/test-python.sh
