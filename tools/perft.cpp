@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
   if (n != 4 || !parse_int(args[3], depth) || depth < 0) return usage();
   if (!parse_int(args[0], width) || !parse_int(args[1], height) || width < vg::MIN_BOARD_SIZE ||
       width > vg::MAX_BOARD_SIZE || height < vg::MIN_BOARD_SIZE || height > vg::MAX_BOARD_SIZE) {
-    std::fprintf(stderr, "Board size must be between %d and %d, got %sx%s\n", vg::MIN_BOARD_SIZE,
-                 vg::MAX_BOARD_SIZE, args[0], args[1]);
+    std::fprintf(stderr, "Unsupported board size: %sx%s\n", args[0], args[1]);
     return 1;
   }
   int status = 1;
