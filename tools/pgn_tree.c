@@ -112,13 +112,20 @@ static char *node_string(TSNode root, size_t input_length) {
 
 #define MAX_INDENT 64u
 
+/* Whether the grammar can label this node with a field (see print_nodes). */
+static bool may_carry_field(TSNode node) {
+  return ts_node_is_named(node) && strcmp(ts_node_type(node), "command") != 0;
+}
+
 /* Walks the whole tree with a cursor (no recursion, so depth is unbounded).
  *
  * The cursor finds a node's field by scanning the hidden levels between the
  * node and its visible parent. Nested brace groups inside a comment are such
  * hidden levels, one per nesting, so on deeply nested comments that scan would
- * make the walk quadratic. The grammar never labels the children of
- * inline_comment_text, so the lookup is skipped there. */
+ * make the walk quadratic (also below an ERROR node that holds unclosed
+ * nested groups). No field of the grammar labels an anonymous node, a
+ * command or a child of inline_comment_text, so the lookup is skipped for
+ * those. */
 static bool print_nodes(TSNode root) {
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   unsigned depth = 0;
@@ -129,8 +136,10 @@ static bool print_nodes(TSNode root) {
   for (;;) {
     TSNode node = ts_tree_cursor_current_node(&cursor);
     const char *kind = ts_node_type(node);
-    const char *field =
-        unlabelled[depth] ? NULL : ts_tree_cursor_current_field_name(&cursor);
+    bool named = ts_node_is_named(node);
+    const char *field = unlabelled[depth] || !may_carry_field(node)
+                            ? NULL
+                            : ts_tree_cursor_current_field_name(&cursor);
     /* Indentation is capped so that output stays linear in the tree size
      * even for pathologically deep trees; deeper lines carry their depth. */
     unsigned indent = depth < MAX_INDENT ? depth : MAX_INDENT;
@@ -138,7 +147,7 @@ static bool print_nodes(TSNode root) {
     if (depth > MAX_INDENT) printf("<depth %u> ", depth);
     if (field) printf("%s: ", field);
     if (ts_node_is_missing(node)) fputs("MISSING ", stdout);
-    print_kind(kind, ts_node_is_named(node));
+    print_kind(kind, named);
     printf(" %u-%u\n", ts_node_start_byte(node), ts_node_end_byte(node));
 
     if (ts_tree_cursor_goto_first_child(&cursor)) {

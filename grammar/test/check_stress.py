@@ -23,6 +23,10 @@ def cases():
     rng = random.Random(7)
     yield "nested variations", b"1. e4 " + b"(e5 " * 20000 + b")" * 20000 + b" *"
     yield "nested brace comments", b"1. e4 {" + b"{a " * 50000 + b"}" * 50000 + b"} *"
+    # An unclosed comment around many closed nested groups ends in an ERROR
+    # node with one hidden level per group.
+    yield "unclosed comment around nested groups", b"1. e4 {" + b"{a " * 50000 + b"}" * 49999
+    yield "unclosed comment around nested commands", b"1. e4 {" + b"{[%a x] " * 50000 + b"}" * 49999
     yield "unclosed nesting", b"1. e4 " + b"(" * 30000 + b"{" * 30000
     yield "long comment line", b'[E "x"]\n1. e4 ; ' + b"x" * 3_000_000 + b"\n*"
     yield "long tag value", b'[E "' + b"v" * 3_000_000 + b'"]\n*'

@@ -15,10 +15,10 @@ static void check(int ok) {
   if (!ok) abort();
 }
 
-/* Walks the whole tree with a cursor. The field lookup is skipped below
- * inline_comment_text, whose children the grammar never labels: there the
- * cursor's lookup scans one hidden level per nested brace group, which would
- * make the walk quadratic on deeply nested comments. */
+/* Walks the whole tree with a cursor. The field lookup is skipped for
+ * anonymous nodes, commands and children of inline_comment_text, which the
+ * grammar never labels: there the cursor's lookup scans one hidden level per nested brace
+ * group, which would make the walk quadratic on deeply nested comments. */
 static void walk(TSNode root, uint32_t size) {
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   /* Per-depth end of the previous sibling, to check document order. */
@@ -37,7 +37,9 @@ static void walk(TSNode root, uint32_t size) {
     if (depth < TRACKED) {
       check(start >= prev_end[depth]);
       prev_end[depth] = end;
-      if (!unlabelled[depth]) (void)ts_tree_cursor_current_field_id(&cursor);
+      if (!unlabelled[depth] && ts_node_is_named(node) &&
+          strcmp(kind, "command") != 0)
+        (void)ts_tree_cursor_current_field_id(&cursor);
     }
     if (ts_tree_cursor_goto_first_child(&cursor)) {
       depth++;
