@@ -180,3 +180,13 @@ def test_comparisons_with_other_types(start):
     assert (start == "e4") is False and (start != "e4") is True
     with pytest.raises(TypeError):
         start < start  # noqa: B015
+
+
+def test_all_144_sizes_reach_their_own_engine():
+    for width in range(5, 17):
+        for height in range(5, 17):
+            game = vg.Game(width, height, empty_board_fen(width, height), True)
+            assert (game.width(), game.height(), game.board_shape()) == (width, height, (height, width))
+            assert game.total_actions() == (8 * (max(width, height) - 1) + 26) * width * height
+            assert game[(0, height - 1)] == vg.Piece("k", -1) and game.to_fen() == empty_board_fen(width, height)
+            assert len(game.legal_moves()) == 3  # a king in its corner
