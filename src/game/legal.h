@@ -148,14 +148,19 @@ bool Game<W, H>::is_pseudo_legal_move_legal(const Move& m, Color color, PieceTyp
   const Position saved_king = king_square(color);
   BB& mine = board.pieces_of(color);
   BB& theirs = board.pieces_of(enemy);
+  // The trial makes the move as make does: the rook moves only if it is there, the victim is
+  // taken only if it is there, and only a pawn promotes.
   if (m.has(MoveFlag::CASTLING)) {
     const bool kingside = m.dst.col > m.src.col;
     const int corner = m.src.row * W + (kingside ? W - 1 : 0);
-    const int rook_to = m.dst.row * W + m.dst.col + (kingside ? -1 : 1);
-    board.by_type[type_index(PieceType::Rook)].clear(corner);
-    mine.clear(corner);
-    board.by_type[type_index(PieceType::Rook)].set(rook_to);
-    mine.set(rook_to);
+    BB& rooks = board.by_type[type_index(PieceType::Rook)];
+    if (rooks.test(corner) && mine.test(corner)) {
+      const int rook_to = m.dst.row * W + m.dst.col + (kingside ? -1 : 1);
+      rooks.clear(corner);
+      mine.clear(corner);
+      rooks.set(rook_to);
+      mine.set(rook_to);
+    }
   }
   board.by_type[type_index(type)].clear(from);
   mine.clear(from);
@@ -163,15 +168,18 @@ bool Game<W, H>::is_pseudo_legal_move_legal(const Move& m, Color color, PieceTyp
     board.by_type[type_index(captured)].clear(to);
     theirs.clear(to);
   }
-  const PieceType placed =
-      m.has(MoveFlag::PROMOTION) ? (m.promotion == PieceType::None ? PieceType::Queen : m.promotion) : type;
+  const PieceType placed = m.has(MoveFlag::PROMOTION) && type == PieceType::Pawn
+                               ? (m.promotion == PieceType::None ? PieceType::Queen : m.promotion)
+                               : type;
   board.by_type[type_index(placed)].set(to);
   mine.set(to);
   if (type == PieceType::King) (color == Color::White ? white_king : black_king) = m.dst;
   if (m.has(MoveFlag::EN_PASSANT)) {
     const int victim = m.src.row * W + m.dst.col;
-    board.pawns().clear(victim);
-    theirs.clear(victim);
+    if (board.pawns().test(victim) && theirs.test(victim)) {
+      board.pawns().clear(victim);
+      theirs.clear(victim);
+    }
   }
   const bool attacked = is_square_attacked_on(square_index(king_square(color)), enemy, board.occupancy());
   board = saved_board;

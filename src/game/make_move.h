@@ -32,14 +32,19 @@ void Game<W, H>::apply_move(const Move& m, Color c, PieceType t) {
   BB& rooks = board.by_type[type_index(PieceType::Rook)];
 
   std::optional<Piece> captured;
+  uint8_t effects = 0;
   if (m.has(MoveFlag::CASTLING)) {
+    // Castling rights stand for the rook; if the corner holds none, the king moves alone.
     const bool kingside = m.dst.col > m.src.col;
     const int corner = m.src.row * W + (kingside ? W - 1 : 0);
-    const int rook_to = to + (kingside ? -1 : 1);
-    rooks.clear(corner);
-    mine.clear(corner);
-    rooks.set(rook_to);
-    mine.set(rook_to);
+    if (rooks.test(corner) && mine.test(corner)) {
+      const int rook_to = to + (kingside ? -1 : 1);
+      rooks.clear(corner);
+      mine.clear(corner);
+      rooks.set(rook_to);
+      mine.set(rook_to);
+      effects |= MoveEffect::ROOK_MOVED;
+    }
   } else {
     captured = board.piece_at(to);
   }
@@ -52,7 +57,8 @@ void Game<W, H>::apply_move(const Move& m, Color c, PieceType t) {
     --piece_counts.at(captured->piece_type, captured->color);
   }
   PieceType placed = t;
-  if (m.has(MoveFlag::PROMOTION)) {
+  if (m.has(MoveFlag::PROMOTION) && t == PieceType::Pawn) {
+    effects |= MoveEffect::PROMOTED;
     placed = m.promotion == PieceType::None ? PieceType::Queen : m.promotion;
     --piece_counts.at(PieceType::Pawn, c);
     ++piece_counts.at(placed, c);
@@ -62,9 +68,13 @@ void Game<W, H>::apply_move(const Move& m, Color c, PieceType t) {
   if (t == PieceType::King) (c == Color::White ? white_king : black_king) = m.dst;
   if (m.has(MoveFlag::EN_PASSANT)) {
     const int victim = m.src.row * W + m.dst.col;
-    board.pawns().clear(victim);
-    board.pieces_of(opponent(c)).clear(victim);
-    --piece_counts.at(PieceType::Pawn, opponent(c));
+    BB& theirs = board.pieces_of(opponent(c));
+    if (board.pawns().test(victim) && theirs.test(victim)) {
+      board.pawns().clear(victim);
+      theirs.clear(victim);
+      --piece_counts.at(PieceType::Pawn, opponent(c));
+      effects |= MoveEffect::VICTIM_TAKEN;
+    }
   }
 
   if (t == PieceType::Rook) make_detail::clear_corner_right<W, H>(castling_rights, m.src);
@@ -81,7 +91,7 @@ void Game<W, H>::apply_move(const Move& m, Color c, PieceType t) {
     en_passant_square = Position{m.src.col, static_cast<uint8_t>((m.src.row + m.dst.row) / 2)};
   }
   if (turn == Color::Black) ++fullmove_number;
-  history.push_back(MoveHistoryEntry{prev_rights, prev_halfmove, prev_counts, captured, m, prev_ep});
+  history.push_back(MoveHistoryEntry{prev_rights, prev_halfmove, prev_counts, captured, m, prev_ep, effects});
   turn = turn == Color::White ? Color::Black : Color::White;
 }
 
@@ -126,7 +136,7 @@ bool Game<W, H>::unmake_move() {
   const Color moved_color = board.color_at(to);
   board.by_type[type_index(moved)].clear(to);
   board.pieces_of(moved_color).clear(to);
-  if (m.has(MoveFlag::PROMOTION)) {
+  if (entry.effects & MoveEffect::PROMOTED) {
     board.pawns().set(from);
     board.pieces_of(mover).set(from);
   } else {
@@ -138,12 +148,12 @@ bool Game<W, H>::unmake_move() {
     board.by_type[type_index(entry.captured->piece_type)].set(to);
     board.pieces_of(entry.captured->color).set(to);
   }
-  if (m.has(MoveFlag::EN_PASSANT)) {
+  if (entry.effects & MoveEffect::VICTIM_TAKEN) {
     const int victim = m.src.row * W + m.dst.col;
     board.pawns().set(victim);
     board.pieces_of(opponent(mover)).set(victim);
   }
-  if (m.has(MoveFlag::CASTLING)) {
+  if (entry.effects & MoveEffect::ROOK_MOVED) {
     const bool kingside = m.dst.col > m.src.col;
     const int rook_at = to + (kingside ? -1 : 1);
     const int corner = m.src.row * W + (kingside ? W - 1 : 0);

@@ -51,9 +51,19 @@ struct MoveHistoryEntry {
   std::optional<Piece> captured;
   Move mv;
   std::optional<Position> prev_en_passant;
+  // Which of the move's side effects were carried out. A position read from FEN may lack the
+  // castling rook or the en-passant victim, and a hand-made move may carry PROMOTION on a piece
+  // that is not a pawn; such effects are skipped, and unmake must know which ones happened.
+  uint8_t effects;
 
   friend bool operator==(const MoveHistoryEntry&, const MoveHistoryEntry&) = default;
 };
+
+namespace MoveEffect {
+inline constexpr uint8_t ROOK_MOVED = 0x01;
+inline constexpr uint8_t VICTIM_TAKEN = 0x02;
+inline constexpr uint8_t PROMOTED = 0x04;
+}  // namespace MoveEffect
 
 // The analysis of the side to move that the legal-move walk starts from.
 template <int W, int H>

@@ -185,3 +185,58 @@ TEST(MakeMove, HistoryGrowsPastItsInlineRoomWithoutLosingEntries) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+// Positions read from FEN can lack the castling rook or the en-passant victim, and a hand-made
+// move can carry PROMOTION on a piece that is not a pawn. Such effects are skipped, so the board
+// and the counts stay in step, and unmake restores exactly what make changed.
+struct UnfitCase {
+  const char* fen;
+  Move move;
+  const char* square;            // a square to look at after the move
+  std::optional<Piece> expected;  // what stands there
+};
+
+TEST(MakeMove, EffectsThatDoNotFitThePositionAreSkipped) {
+  const Piece white_king{PieceType::King, Color::White}, white_knight{PieceType::Knight, Color::White};
+  const UnfitCase cases[] = {
+      // Castling right without a rook: the king moves alone, no rook appears on f1.
+      {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", mv("e1", "g1", MoveFlag::CASTLING), "f1", std::nullopt},
+      {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", mv("e1", "g1", MoveFlag::CASTLING), "g1", white_king},
+      // En-passant square with no pawn behind it: nothing is taken from d5.
+      {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", mv("e5", "d6", MoveFlag::CAPTURE | MoveFlag::EN_PASSANT), "d5",
+       std::nullopt},
+      {"4k3/8/8/3nP3/8/8/8/4K3 w - d6 0 1", mv("e5", "d6", MoveFlag::CAPTURE | MoveFlag::EN_PASSANT), "d5",
+       Piece{PieceType::Knight, Color::Black}},
+      // PROMOTION on a knight: the knight stays a knight.
+      {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", mv("b1", "b2", MoveFlag::PROMOTION, PieceType::Rook), "b2", white_knight},
+  };
+  for (const auto& c : cases) {
+    auto g = game_from(c.fen);
+    const auto before = g;
+    g.make_move_unchecked(c.move);
+    EXPECT_EQ(g.get_piece(sq(c.square)), c.expected) << c.fen << " " << to_lan(c.move);
+    EXPECT_EQ(g.piece_counts, PieceCounts::from_board(g.board)) << c.fen << " " << to_lan(c.move);
+    ASSERT_TRUE(g.unmake_move());
+    EXPECT_TRUE(same_state(g, before)) << c.fen << " " << to_lan(c.move);
+  }
+}
+
+TEST(MakeMove, LegalMovesOfOddFensKeepCountsInStep) {
+  for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", "4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1",
+                          "r3k3/8/8/8/8/8/8/4K3 b q - 0 1"}) {
+    auto g = game_from(fen);
+    const auto before = g;
+    for (const Move& m : g.legal_moves()) {
+      ASSERT_TRUE(g.make_move(m)) << to_lan(m);
+      EXPECT_EQ(g.piece_counts, PieceCounts::from_board(g.board)) << fen << " " << to_lan(m);
+      ASSERT_TRUE(g.unmake_move());
+      EXPECT_TRUE(same_state(g, before)) << fen << " " << to_lan(m);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vg

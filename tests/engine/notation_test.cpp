@@ -115,10 +115,13 @@ TEST(MoveToSan, TwoDigitRowsOnTallBoards) {
 }
 
 TEST(MoveToSan, MovesThePositionDoesNotBearOutLeaveTheGameAsItWas) {
-  // A promotion on a knight (as five-letter LAN makes it): written as given, the check tested
-  // with the queen the move would place, and the game restored exactly.
+  // A promotion on a knight (as five-letter LAN makes it): written as given; only pawns promote,
+  // so the check is tested with the knight on f3, and the game is restored exactly.
   auto g = game_from("5k2/8/8/8/8/8/8/4K1N1 w - - 0 1");
-  EXPECT_EQ(san_of(g, mv("g1", "f3", MoveFlag::PROMOTION, PieceType::Queen)), "Nf3=Q+");
+  EXPECT_EQ(san_of(g, mv("g1", "f3", MoveFlag::PROMOTION, PieceType::Queen)), "Nf3=Q");
+  // The knight on f3 checks e5 where a queen would not.
+  auto knight_check = game_from("8/8/8/4k3/8/8/8/4K1N1 w - - 0 1");
+  EXPECT_EQ(san_of(knight_check, mv("g1", "f3", MoveFlag::PROMOTION, PieceType::Queen)), "Nf3=Q+");
   // An en-passant flag on a knight and a castling flag on a rook would each clear or fill a
   // square that the move does not touch.
   auto h = game_from("4k3/8/8/3p4/8/8/8/R3K1N1 w - - 0 1");
