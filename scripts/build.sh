@@ -13,5 +13,6 @@ case "$kind" in
   *) echo "usage: $0 [release|asan] [cmake options...]" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >/dev/null
+# The same compiler name as pip's build of the module, so that both builds share ccache entries.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ "${flags[@]}" "$@" >/dev/null
 ninja -C "$dir"
