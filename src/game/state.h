@@ -10,21 +10,26 @@ namespace vg {
 
 namespace fen_detail {
 
-// Splits at every occurrence of sep; consecutive, leading and trailing separators give empty
-// fields.
-inline std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(sep, start);
-    if (at == std::string_view::npos) {
-      fields.push_back(text.substr(start));
-      return fields;
+// Splits at every occurrence of sep into at most Max pieces kept in place, and counts them all;
+// consecutive, leading and trailing separators give empty pieces. No allocation: a FEN has six
+// fields and at most sixteen rows.
+template <size_t Max>
+struct Split {
+  std::string_view parts[Max];
+  size_t count = 0;
+
+  Split(std::string_view text, char sep) {
+    size_t start = 0;
+    while (true) {
+      const size_t at = text.find(sep, start);
+      const std::string_view part = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+      if (count < Max) parts[count] = part;
+      ++count;
+      if (at == std::string_view::npos) return;
+      start = at + 1;
     }
-    fields.push_back(text.substr(start, at - start));
-    start = at + 1;
   }
-}
+};
 
 // An unsigned 32-bit decimal with one optional leading '+'.
 inline std::optional<uint32_t> parse_u32(std::string_view text) {
@@ -52,17 +57,19 @@ inline size_t utf8_length(unsigned char b) {
 template <int W, int H>
 Result<Game<W, H>> Game<W, H>::from_fen(std::string_view fen, bool castling_enabled) {
   using namespace fen_detail;
-  auto fields = split(fen, ' ');
-  if (fields.size() != 6) return Error{"Invalid FEN: expected 6 parts, got " + std::to_string(fields.size())};
+  const Split<6> split_fields(fen, ' ');
+  if (split_fields.count != 6) return Error{"Invalid FEN: expected 6 parts, got " + std::to_string(split_fields.count)};
+  const std::string_view* fields = split_fields.parts;
 
-  Game game{};
+  Game game;  // every field is set below; value-initialising would clear the whole inline history
   game.castling_enabled = castling_enabled;
 
-  auto rows = split(fields[0], '/');
-  if (rows.size() != static_cast<size_t>(H)) {
-    return Error{"Invalid FEN: expected " + std::to_string(H) + " rows, got " + std::to_string(rows.size())};
+  const Split<H> split_rows(fields[0], '/');
+  if (split_rows.count != static_cast<size_t>(H)) {
+    return Error{"Invalid FEN: expected " + std::to_string(H) + " rows, got " + std::to_string(split_rows.count)};
   }
-  for (size_t i = 0; i < rows.size(); ++i) {
+  const std::string_view* rows = split_rows.parts;
+  for (size_t i = 0; i < static_cast<size_t>(H); ++i) {
     const int row = H - 1 - static_cast<int>(i);
     std::string_view text = rows[i];
     uint64_t col = 0;  // saturates instead of wrapping, so no digit run brings it back on the board
