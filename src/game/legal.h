@@ -189,16 +189,12 @@ bool Game<W, H>::is_pseudo_legal_move_legal(const Move& m, Color color, PieceTyp
 
 template <int W, int H>
 bool Game<W, H>::is_legal_move(const Move& m) {
-  if (!on_board(m.src)) return false;
-  const int from = square_index(m.src);
-  const PieceType type = board.type_at(from);
-  if (type == PieceType::None) return false;
-  const Color color = board.color_at(from);
-  if (color != turn) return false;
+  const auto mover = mover_at(m.src);
+  if (!mover) return false;
   MoveList candidates;
-  generate_pseudo_legal_moves_for_piece_into(m.src.col, m.src.row, color, type, candidates);
+  generate_pseudo_legal_moves_for_piece_into(m.src.col, m.src.row, mover->color, mover->piece_type, candidates);
   for (const Move& candidate : candidates) {
-    if (candidate.dst == m.dst) return is_pseudo_legal_move_legal(candidate, color, type);
+    if (candidate.dst == m.dst) return is_pseudo_legal_move_legal(candidate, mover->color, mover->piece_type);
   }
   return false;
 }
@@ -206,17 +202,12 @@ bool Game<W, H>::is_legal_move(const Move& m) {
 template <int W, int H>
 MoveList Game<W, H>::legal_moves_for_position(uint8_t col, uint8_t row) {
   MoveList result;
-  const Position p{col, row};
-  if (!on_board(p)) return result;
-  const int from = square_index(p);
-  const PieceType type = board.type_at(from);
-  if (type == PieceType::None) return result;
-  const Color color = board.color_at(from);
-  if (color != turn) return result;
+  const auto mover = mover_at(Position{col, row});
+  if (!mover) return result;
   MoveList candidates;
-  generate_pseudo_legal_moves_for_piece_into(col, row, color, type, candidates);
+  generate_pseudo_legal_moves_for_piece_into(col, row, mover->color, mover->piece_type, candidates);
   for (const Move& m : candidates) {
-    if (is_pseudo_legal_move_legal(m, color, type)) result.push_back(m);
+    if (is_pseudo_legal_move_legal(m, mover->color, mover->piece_type)) result.push_back(m);
   }
   return result;
 }

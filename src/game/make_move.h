@@ -97,14 +97,9 @@ void Game<W, H>::apply_move(const Move& m, Color c, PieceType t) {
 
 template <int W, int H>
 bool Game<W, H>::make_move(const Move& m) {
-  if (!on_board(m.src)) return false;
-  const int from = square_index(m.src);
-  const PieceType type = board.type_at(from);
-  if (type == PieceType::None) return false;
-  const Color color = board.color_at(from);
-  if (color != turn) return false;
-  if (!is_legal_move(m)) return false;
-  apply_move(m, color, type);
+  const auto mover = mover_at(m.src);
+  if (!mover || !is_legal_move(m)) return false;
+  apply_move(m, mover->color, mover->piece_type);
   return true;
 }
 

@@ -117,6 +117,13 @@ struct Game {
   static constexpr int square_index(Position p) { return p.row * W + p.col; }
   static constexpr bool on_board(Position p) { return p.col < W && p.row < H; }
   Position king_square(Color c) const { return c == Color::White ? white_king : black_king; }
+  // The piece on a square when it is on the board and belongs to the side to move.
+  std::optional<Piece> mover_at(Position p) const {
+    if (!on_board(p)) return std::nullopt;
+    auto piece = board.piece_at(square_index(p));
+    if (!piece || piece->color != turn) return std::nullopt;
+    return piece;
+  }
   // The stored en-passant square when it names a square of this board; a FEN may store one that
   // does not, and such a square takes part in no move.
   std::optional<int> en_passant_index() const {

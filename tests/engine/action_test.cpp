@@ -11,13 +11,11 @@ namespace vg {
 namespace {
 
 using test::game_from;
+using test::mv;
 using test::same_state;
 using test::sq;
 using test::START_FEN;
 
-Move mv(const char* from, const char* to, uint8_t flags = 0, PieceType promotion = PieceType::None) {
-  return Move{sq(from), sq(to), flags, promotion};
-}
 
 TEST(ActionCounts, PerBoardSize) {
   struct Case { size_t w, h, planes, actions; };

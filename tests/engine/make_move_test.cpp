@@ -8,15 +8,13 @@ namespace vg {
 namespace {
 
 using test::game_from;
+using test::mv;
 using test::same_state;
 using test::sq;
 using test::START_FEN;
 
 constexpr PieceType NONE = PieceType::None;
 
-Move mv(const char* from, const char* to, uint8_t flags = 0, PieceType promotion = NONE) {
-  return Move{sq(from), sq(to), flags, promotion};
-}
 
 std::string stop_message(auto&& action) {
   try {

@@ -12,13 +12,11 @@ namespace vg {
 namespace {
 
 using test::game_from;
+using test::mv;
 using test::same_state;
 using test::sq;
 using test::START_FEN;
 
-Move mv(const char* from, const char* to, uint8_t flags = 0, PieceType promotion = PieceType::None) {
-  return Move{sq(from), sq(to), flags, promotion};
-}
 
 // The legal move of the game between two squares (the first in list order, so with promotions
 // the queen).

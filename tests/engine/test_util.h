@@ -14,6 +14,10 @@ inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB
 
 inline Position sq(const char* text) { return from_algebraic(text).value(); }
 
+inline Move mv(const char* from, const char* to, uint8_t flags = 0, PieceType promotion = PieceType::None) {
+  return Move{sq(from), sq(to), flags, promotion};
+}
+
 template <int W = 8, int H = 8>
 Game<W, H> game_from(const std::string& fen, bool castling = true) {
   auto g = Game<W, H>::from_fen(fen, castling);
