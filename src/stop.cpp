@@ -2,6 +2,8 @@
 
 namespace vg {
 
-void stop(const char* message) { throw Stop{message}; }
+void stop(const char* message, std::source_location where) {
+  throw Stop{message, where.file_name(), static_cast<unsigned>(where.line())};
+}
 
 }  // namespace vg

@@ -246,8 +246,9 @@ PyObject* raise_error(PyObject* type, std::string_view message) {
 
 PyObject* raise_value_error(std::string_view message) { return raise_error(PyExc_ValueError, message); }
 
-PyObject* raise_stop(const char* where, const char* message) {
-  std::fprintf(stderr, "velvetgambit: engine stop in %s: %s\n", where, message);
+PyObject* raise_stop(const char* where, const char* message, const char* file, unsigned line) {
+  if (file) std::fprintf(stderr, "velvetgambit: engine stop in %s at %s:%u: %s\n", where, file, line, message);
+  else std::fprintf(stderr, "velvetgambit: engine stop in %s: %s\n", where, message);
   std::fflush(stderr);
   PyObject* type = stop_exception_type();
   if (!type) return nullptr;  // the failure to create it is the error

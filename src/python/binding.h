@@ -248,8 +248,9 @@ Obj* alloc_object(PyTypeObject* type) {
 // ---------------------------------------------------------------------------------------------
 // Stops and the call frame
 
-// Reports an engine stop on standard error and raises the stop exception; returns nullptr.
-PyObject* raise_stop(const char* where, const char* message);
+// Reports an engine stop on standard error (the Python method, the engine's source location and
+// the message) and raises the stop exception; returns nullptr.
+PyObject* raise_stop(const char* where, const char* message, const char* file = nullptr, unsigned line = 0);
 
 // Runs one call: every way out of `body` releases what it took (guards are locals of body), and an
 // engine stop or an allocation failure becomes a Python exception instead of ending the process.
@@ -258,7 +259,7 @@ R frame(const char* where, R failed, F&& body) noexcept {
   try {
     return body();
   } catch (const vg::Stop& s) {
-    raise_stop(where, s.message);
+    raise_stop(where, s.message, s.file, s.line);
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
   } catch (...) {

@@ -69,7 +69,9 @@ def test_make_move_unchecked_from_empty_square_stops(start, capfd):
     with pytest.raises(stop_exception_type()) as info:
         start.make_move_unchecked(vg.Move.from_rowcol(0, 2, 0, 3))
     assert str(info.value) == "no piece at move source"
-    assert "no piece at move source" in capfd.readouterr().err
+    report = capfd.readouterr().err
+    assert "no piece at move source" in report
+    assert "make_move.h:" in report  # where in the engine the stop arose
     assert start.to_fen() == START_FEN and start.ply() == 0
     assert len(start.legal_moves()) == 20
 
