@@ -2,8 +2,6 @@
 
 namespace vg {
 
-void stop(const char* message, std::source_location where) {
-  throw Stop{message, where.file_name(), static_cast<unsigned>(where.line())};
-}
+void stop(const char* message, const char* file, unsigned line) { throw Stop{message, file, line}; }
 
 }  // namespace vg

@@ -4,8 +4,6 @@
 // catches them. A stop carries where it arose, for the report.
 #pragma once
 
-#include <source_location>
-
 namespace vg {
 
 struct Stop {
@@ -14,6 +12,8 @@ struct Stop {
   unsigned line;
 };
 
-[[noreturn]] void stop(const char* message, std::source_location where = std::source_location::current());
+// The defaults name the caller's file and line (builtins that g++ and clang++ share; clang 14 with
+// libstdc++ has no std::source_location).
+[[noreturn]] void stop(const char* message, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 }  // namespace vg
