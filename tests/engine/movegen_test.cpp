@@ -123,7 +123,8 @@ TEST(PseudoLegal, FlagsOfGeneratedMoves) {
       {"e2e3", 0},
   };
   const MoveList moves_here = g.pseudo_legal_moves();
-  for (auto [lan, flags] : expected) {
+  for (const auto& [lan_text, flags] : expected) {
+    const std::string lan = lan_text;  // a plain local: clang 14 cannot capture structured bindings
     auto found = std::find_if(moves_here.begin(), moves_here.end(), [&](const Move& m) { return to_lan(m) == lan; });
     ASSERT_NE(found, moves_here.end()) << lan;
     EXPECT_EQ(found->flags, flags) << lan;
