@@ -1,7 +1,7 @@
 // A saved copy of everything in a game except its history, for operations that step the game
 // through other positions and must hand it back exactly as it was, also when a stop unwinds
-// through them or when the moves they step through do not fit the position (a hand-made move
-// whose flags the board does not bear out is not taken back exactly by unmake).
+// through them or when a hand-made move's flags contradict its piece (CASTLING on a rook, say),
+// which unmake cannot take back exactly.
 #pragma once
 
 #include <cstddef>
