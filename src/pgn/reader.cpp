@@ -19,17 +19,21 @@ constexpr uint32_t MAX_ABI = 15;
 
 PgnError parse_error(std::string text) { return PgnError{PgnError::Parse{std::move(text)}}; }
 
-// The field ids the walk asks for, looked up once per language.
+// The field ids and node kinds the walk asks for, looked up by name once per language.
 struct Fields {
   const TSLanguage* language = nullptr;
   TSFieldId header, tagpair, tagpair_key, tagpair_value_contents, movetext, result_code;
+  TSSymbol san_move, lan_move;
 
   static Fields of(const TSLanguage* language) {
     auto id = [&](const char* name) {
       return ts_language_field_id_for_name(language, name, static_cast<uint32_t>(std::strlen(name)));
     };
-    return {language,           id("header"),   id("tagpair"),    id("tagpair_key"),
-            id("tagpair_value_contents"), id("movetext"), id("result_code")};
+    auto kind = [&](const char* name) {
+      return ts_language_symbol_for_name(language, name, static_cast<uint32_t>(std::strlen(name)), true);
+    };
+    return {language,    id("header"),   id("tagpair"),      id("tagpair_key"), id("tagpair_value_contents"),
+            id("movetext"), id("result_code"), kind("san_move"), kind("lan_move")};
   }
 };
 
@@ -62,13 +66,16 @@ class ChildCursor {
   ChildCursor& operator=(const ChildCursor&) = delete;
   ~ChildCursor() { ts_tree_cursor_delete(&cursor_); }
 
-  // Calls f(child, field id) for every child of the node, in document order.
-  template <class F>
+  // Calls f(child, field id) for every child of the node, in document order, while f returns
+  // true. The field id is looked up only when asked for: the lookup walks the cursor's hidden
+  // ancestors, and the movetext, which has most of the children, never needs it.
+  template <bool WithField, class F>
   void each_child(TSNode node, F&& f) {
     ts_tree_cursor_reset(&cursor_, node);
     if (!ts_tree_cursor_goto_first_child(&cursor_)) return;
     do {
-      if (!f(ts_tree_cursor_current_node(&cursor_), ts_tree_cursor_current_field_id(&cursor_))) return;
+      const TSFieldId field = WithField ? ts_tree_cursor_current_field_id(&cursor_) : 0;
+      if (!f(ts_tree_cursor_current_node(&cursor_), field)) return;
     } while (ts_tree_cursor_goto_next_sibling(&cursor_));
   }
 
@@ -80,7 +87,7 @@ void read_headers(TSNode game_node, std::string_view text, const Fields& fields,
                   PgnHeaders& headers) {
   const auto header = child_with_field(game_node, fields.header);
   if (!header || fields.tagpair == 0) return;
-  cursor.each_child(*header, [&](TSNode child, TSFieldId field) {
+  cursor.each_child<true>(*header, [&](TSNode child, TSFieldId field) {
     if (field != fields.tagpair) return true;
     const auto key = child_with_field(child, fields.tagpair_key);
     if (!key) return true;  // a tag pair without a key is left out
@@ -142,9 +149,10 @@ std::optional<PgnError> read_main_line(TSNode game_node, std::string_view text, 
   if (!movetext) return std::nullopt;
   std::optional<PgnError> error;
   uint32_t index = 0;
-  cursor.each_child(*movetext, [&](TSNode child, TSFieldId) {
-    const bool san = is_kind(child, "san_move");
-    if (!san && !is_kind(child, "lan_move")) return true;
+  cursor.each_child<false>(*movetext, [&](TSNode child, TSFieldId) {
+    const TSSymbol kind = ts_node_symbol(child);
+    const bool san = kind == fields.san_move;
+    if (!san && kind != fields.lan_move) return true;
     const std::string_view move_text = trim_unicode_space(node_text(child, text));
     error = play_move(game, !san, move_text, index / 2 + 1, moves);
     ++index;
