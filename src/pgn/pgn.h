@@ -108,11 +108,16 @@ class PgnIter {
   std::optional<PgnRead<PgnGame>> next();
 
  private:
-  PgnIter(std::string text, TSTree* tree) : text_(std::move(text)), tree_(tree) {}
+  PgnIter(std::string text, TSTree* tree);
+  void release();
 
   std::string text_;
   TSTree* tree_ = nullptr;
+  // The index of the next root child to examine, and a cursor on the child before it: the root
+  // of a text the grammar cannot place is one error node with a child per token, where reaching
+  // a child by its index would cost time in proportion to the index.
   uint32_t index_ = 0;
+  TSTreeCursor cursor_{};
 };
 
 // Reads one `game` node of a tree parsed from `text`.

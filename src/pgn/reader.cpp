@@ -233,29 +233,49 @@ PgnRead<PgnIter> PgnIter::parse(std::string_view input) {
   return PgnIter(std::move(text), tree);
 }
 
+PgnIter::PgnIter(std::string text, TSTree* tree)
+    : text_(std::move(text)), tree_(tree), cursor_(ts_tree_cursor_new(ts_tree_root_node(tree))) {}
+
 PgnIter::PgnIter(PgnIter&& other) noexcept
-    : text_(std::move(other.text_)), tree_(std::exchange(other.tree_, nullptr)), index_(other.index_) {}
+    : text_(std::move(other.text_)),
+      tree_(std::exchange(other.tree_, nullptr)),
+      index_(other.index_),
+      cursor_(other.cursor_) {}
 
 PgnIter& PgnIter::operator=(PgnIter&& other) noexcept {
   if (this != &other) {
-    if (tree_) ts_tree_delete(tree_);
+    release();
     text_ = std::move(other.text_);
     tree_ = std::exchange(other.tree_, nullptr);
     index_ = other.index_;
+    cursor_ = other.cursor_;
   }
   return *this;
 }
 
-PgnIter::~PgnIter() {
-  if (tree_) ts_tree_delete(tree_);
+PgnIter::~PgnIter() { release(); }
+
+// The cursor belongs to whichever iterator holds the tree.
+void PgnIter::release() {
+  if (!tree_) return;
+  ts_tree_cursor_delete(&cursor_);
+  ts_tree_delete(tree_);
+  tree_ = nullptr;
 }
 
 std::optional<PgnRead<PgnGame>> PgnIter::next() {
   if (!tree_) return std::nullopt;
-  const TSNode root = ts_tree_root_node(tree_);
-  const uint32_t count = ts_node_child_count(root);
+  const uint32_t count = ts_node_child_count(ts_tree_root_node(tree_));
   while (index_ < count) {
-    const TSNode child = ts_node_child(root, index_++);
+    // The cursor stands on child index_ - 1; the first step goes down to child 0.
+    const bool moved = index_ == 0 ? ts_tree_cursor_goto_first_child(&cursor_)
+                                   : ts_tree_cursor_goto_next_sibling(&cursor_);
+    ++index_;
+    if (!moved) {
+      index_ = count;
+      break;
+    }
+    const TSNode child = ts_tree_cursor_current_node(&cursor_);
     if (is_kind(child, "game")) return parse_game_node(child, text_);
   }
   return std::nullopt;

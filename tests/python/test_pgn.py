@@ -252,6 +252,8 @@ def test_nul_bytes_and_huge_comments():
     assert lans(only("1. e4\0 e5 *\n\0\0[Event")) == ["e2e4", "e7e5"]
     assert only('[Event "a\0b"]\n\n1. e4 *').event() == "a\0b"
     assert lans(only("1. e4 {" + "x" * 5_000_000 + "} e5 *")) == ["e2e4", "e7e5"]
+    assert vg.parse_pgn("1. e4 " + "(" * 100_000 + " *") == []
+    assert vg.parse_pgn('[Event "x"]\n\n1. e4 ' + "{" * 100_000 + " *") == []
 
 
 def test_every_truncation_gives_a_list_or_an_error():

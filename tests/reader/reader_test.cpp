@@ -205,16 +205,22 @@ TEST(ParsePgn, ResultTexts) {
 
 TEST(ParsePgn, BadInputGivesAnErrorOrNothingNeverAPartialList) {
   // NUL bytes are text like any other: passed over in movetext, kept in a tag value.
-  auto with_nul = read(std::string("1. e4\0 e5 *\n\0\0[Event", 22));
+  static constexpr char moves_with_nul[] = "1. e4\0 e5 *\n\0\0[Event";
+  auto with_nul = read(std::string(moves_with_nul, sizeof moves_with_nul - 1));
   ASSERT_EQ(with_nul.size(), 1u);
   EXPECT_EQ(lan_moves(with_nul[0]), "e2e4 e7e5");
-  auto nul_tag = read(std::string("[Event \"a\0b\"]\n\n1. e4 *\n", 24));
+  static constexpr char tag_with_nul[] = "[Event \"a\0b\"]\n\n1. e4 *\n";
+  auto nul_tag = read(std::string(tag_with_nul, sizeof tag_with_nul - 1));
   ASSERT_EQ(nul_tag.size(), 1u);
   EXPECT_EQ(nul_tag[0].headers.pairs.at(0).second, std::string("a\0b", 3));
   const std::string huge_comment = "[Event \"E\"]\n\n1. e4 {" + std::string(1 << 20, 'x') + "} e5 *\n";
   auto games = read(huge_comment);
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(lan_moves(games[0]), "e2e4 e7e5");
+  // Unclosed parentheses or braces: the whole text is one error node with a child per token,
+  // walked once (reaching each child by its index would take minutes here).
+  EXPECT_TRUE(read("1. e4 " + std::string(200000, '(') + " *").empty());
+  EXPECT_TRUE(read("[Event \"x\"]\n\n1. e4 " + std::string(100000, '{') + " *").empty());
   // A game cut off in the middle of its tags or moves still reads what is there or fails whole.
   const std::string full = "[Event \"E\"]\n[White \"W\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 1-0\n";
   for (size_t cut = 0; cut < full.size(); ++cut) {
