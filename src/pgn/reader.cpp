@@ -19,21 +19,17 @@ constexpr uint32_t MAX_ABI = 15;
 
 PgnError parse_error(std::string text) { return PgnError{PgnError::Parse{std::move(text)}}; }
 
-// The field ids and node kinds the walk asks for, looked up by name once per language.
+// The field ids the walk asks for, looked up by name once per language.
 struct Fields {
   const TSLanguage* language = nullptr;
   TSFieldId header, tagpair, tagpair_key, tagpair_value_contents, movetext, result_code;
-  TSSymbol san_move, lan_move;
 
   static Fields of(const TSLanguage* language) {
     auto id = [&](const char* name) {
       return ts_language_field_id_for_name(language, name, static_cast<uint32_t>(std::strlen(name)));
     };
-    auto kind = [&](const char* name) {
-      return ts_language_symbol_for_name(language, name, static_cast<uint32_t>(std::strlen(name)), true);
-    };
-    return {language,    id("header"),   id("tagpair"),      id("tagpair_key"), id("tagpair_value_contents"),
-            id("movetext"), id("result_code"), kind("san_move"), kind("lan_move")};
+    return {language,           id("header"),   id("tagpair"),    id("tagpair_key"),
+            id("tagpair_value_contents"), id("movetext"), id("result_code")};
   }
 };
 
@@ -150,9 +146,9 @@ std::optional<PgnError> read_main_line(TSNode game_node, std::string_view text, 
   std::optional<PgnError> error;
   uint32_t index = 0;
   cursor.each_child<false>(*movetext, [&](TSNode child, TSFieldId) {
-    const TSSymbol kind = ts_node_symbol(child);
-    const bool san = kind == fields.san_move;
-    if (!san && kind != fields.lan_move) return true;
+    // Kinds by name: a symbol number could differ between a rule and an alias of the same name.
+    const bool san = is_kind(child, "san_move");
+    if (!san && !is_kind(child, "lan_move")) return true;
     const std::string_view move_text = trim_unicode_space(node_text(child, text));
     error = play_move(game, !san, move_text, index / 2 + 1, moves);
     ++index;
