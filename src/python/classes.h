@@ -93,5 +93,7 @@ bool register_piece(PyObject* module);
 bool register_position(PyObject* module);
 bool register_game_outcome(PyObject* module);
 bool register_turn_state(PyObject* module);
+bool register_uci_engine(PyObject* module);
+bool register_search_result(PyObject* module);
 
 }  // namespace vg::py
