@@ -1,10 +1,14 @@
 """A short tour of velvetgambit: games on three board sizes, a few moves, the board, the FEN and the
-outcome.
+outcome; then a small PGN file read into game records, one game replayed and written back.
 
     python3 examples/demo.py
 """
 
+import pathlib
+
 import velvetgambit as vg
+
+GAMES = pathlib.Path(__file__).resolve().parent / "games.pgn"
 
 
 def show(title, game):
@@ -45,6 +49,37 @@ def main():
     show(f"5x5 after {small.ply()} plies", small)
     state = small.turn_state()
     print("turn state:", repr(state), "| planes:", small.encode_game_planes()[1:])
+    print()
+
+    pgn_section()
+
+
+def pgn_section():
+    # Every game of a PGN file; a bad move anywhere in it would raise ValueError and return nothing.
+    games = vg.parse_pgn(GAMES.read_text(encoding="utf-8"))
+    print(f"== {len(games)} games in {GAMES.name}")
+    for record in games:
+        start = " from a set-up position" if record.starting_fen() else ""
+        print(f"{record.white() or '?'} - {record.black() or '?'}: {record.result()}, "
+              f"{len(record.moves())} half-moves{start}")
+    print()
+
+    # Replay the first game from its starting position, move by move, on a Game of its own.
+    record = games[0]
+    game = record.starting_game()
+    sans = []
+    for move in record.moves():
+        sans.append(game.move_to_san(move))
+        game.make_move(move)
+    print(f"== replayed {record.event()}: {' '.join(sans[:8])} ... {' '.join(sans[-3:])}")
+    print(game)
+    print("FEN:", game.to_fen(), "| over:", game.is_over(), "| outcome:", game.outcome())
+    assert game.to_fen() == record.game().to_fen()
+    print()
+
+    # Written back as PGN: the tags as read, then the main line without comments or variations.
+    print("== written back")
+    print(str(record), end="")
 
 
 if __name__ == "__main__":

@@ -54,6 +54,13 @@ inline size_t previous_char_start(std::string_view text, size_t end) {
   return at;
 }
 
+// End of the character that starts at `start`.
+inline size_t next_char_end(std::string_view text, size_t start) {
+  size_t at = start + 1;
+  while (at < text.size() && is_continuation(text[at])) ++at;
+  return at;
+}
+
 // The piece named by a SAN letter, or None for any other character.
 constexpr PieceType san_piece(char c) {
   switch (c) {
@@ -155,6 +162,12 @@ Result<Move> Game<W, H>::move_from_san(std::string_view san) {
   using namespace san_detail;
   while (!san.empty() && (san.back() == '+' || san.back() == '#')) san.remove_suffix(1);
   if (san.empty()) return Error{"Empty SAN string"};
+  // Only ASCII letters name pieces, and a drop is no move of standard chess. Read leniently,
+  // '♘f3' would play f2-f3 and 'N@f3' Ng1-f3: a wrong game with no error.
+  if (static_cast<unsigned char>(san[0]) >= 0x80) {
+    return Error{"Invalid piece character: " + std::string(san.substr(0, next_char_end(san, 0)))};
+  }
+  if (san.find('@') != std::string_view::npos) return Error{"No legal move matches SAN: " + std::string(san)};
   const MoveList moves = legal_moves();
 
   const bool kingside = san == "O-O" || san == "0-0";

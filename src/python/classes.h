@@ -7,6 +7,7 @@
 
 #include "../game/mod.h"
 #include "../move.h"
+#include "../pgn/pgn.h"
 #include "../outcome.h"
 #include "../pieces.h"
 #include "../position.h"
@@ -61,6 +62,8 @@ struct PyGame {
   static constexpr const char* name = "Game";
 };
 
+struct PyPgnGame { PyObject_HEAD AccessCounter access; vg::pgn::PgnGame value; static PyTypeObject type; static constexpr const char* name = "PgnGame"; };
+
 // New objects holding a copy of the value; nullptr with the error set on failure.
 PyObject* new_position(vg::Position position);
 PyObject* new_piece(vg::Piece piece);
@@ -93,7 +96,9 @@ bool register_piece(PyObject* module);
 bool register_position(PyObject* module);
 bool register_game_outcome(PyObject* module);
 bool register_turn_state(PyObject* module);
+bool register_pgn_game(PyObject* module);
 bool register_uci_engine(PyObject* module);
 bool register_search_result(PyObject* module);
+bool register_parse_pgn(PyObject* module);
 
 }  // namespace vg::py

@@ -201,6 +201,31 @@ PyObject* uci_set_position_fen(PyObject* self, PyObject* const* args, Py_ssize_t
       [&](vg::uci::UciEngine& e) { return none_or_error(e.set_position_fen(fen)); });
 }
 
+// The record is read under shared access for the whole call; nothing is sent.
+PyObject* uci_set_position_pgn_start(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr Params<1> params{"UciEngine.set_position_pgn_start()", {"pgn_game"}};
+  return frame(params.full_name, [&]() -> PyObject* {
+    std::array<PyObject*, 1> a;
+    if (!params.match(args, nargs, kwnames, a)) return nullptr;
+    Exclusive<PyUciEngine> obj(self);
+    if (!obj) return nullptr;
+    if (!is_instance<PyPgnGame>(a[0])) {
+      raise_cannot_convert(a[0], PyPgnGame::name);
+      fail_argument("pgn_game");
+      return nullptr;
+    }
+    Shared<PyPgnGame> record(a[0]);
+    if (!record) return nullptr;
+    if (!obj->engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
+    const std::optional<std::string_view> fen = record->value.starting_fen();
+    if (!fen) {
+      obj->engine->set_position_startpos();
+      return new_none();
+    }
+    return none_or_error(obj->engine->set_position_fen(*fen));
+  });
+}
+
 PyObject* uci_make_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.make_move()", {"mv"}};
   vg::Move move;
@@ -389,6 +414,7 @@ PyMethodDef uci_methods[] = {
     method("new_game_from_fen", uci_new_game_from_fen, "new_game_from_fen($self, fen)\n--\n\nTell the engine a new game is starting and initialize it from a FEN."),
     method("set_position_startpos", uci_set_position_startpos, "set_position_startpos($self)\n--\n\nReset to standard starting position."),
     method("set_position_fen", uci_set_position_fen, "set_position_fen($self, fen)\n--\n\nSet position from FEN string."),
+    method("set_position_pgn_start", uci_set_position_pgn_start, "set_position_pgn_start($self, pgn_game)\n--\n\nSet position from the starting position of a parsed PGN game."),
     method("make_move", uci_make_move, "make_move($self, mv)\n--\n\nApply a move (by Move object). Returns True if legal and applied."),
     method("make_move_lan", uci_make_move_lan, "make_move_lan($self, lan)\n--\n\nApply a move by LAN string (e.g. \"e2e4\"). Returns True if legal and applied."),
     method("go_depth", uci_go_depth, "go_depth($self, depth)\n--\n\nSearch to a given depth. Returns SearchResult."),

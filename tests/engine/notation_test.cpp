@@ -205,6 +205,13 @@ TEST(MoveFromSan, ReadsHintsMarksAndReportsEachError) {
       {START_FEN, "N\xc3\xa9" "3", nullptr, nullptr, "Invalid destination square: \xc3\xa9" "3"},
       {START_FEN, "e4=\xc3\xa9", nullptr, nullptr, "Invalid promotion piece: \xc3\xa9"},
       {START_FEN, "N\xc3\xa9g1f3", "g1", "f3", nullptr},
+      // Figurines and drops are refused instead of being read as the pawn or piece move.
+      {START_FEN, "\xe2\x99\x98" "f3", nullptr, nullptr, "Invalid piece character: \xe2\x99\x98"},
+      {START_FEN, "\xc3\xa9" "4+", nullptr, nullptr, "Invalid piece character: \xc3\xa9"},
+      {START_FEN, "N@f3", nullptr, nullptr, "No legal move matches SAN: N@f3"},
+      {START_FEN, "@e4+", nullptr, nullptr, "No legal move matches SAN: @e4"},
+      {START_FEN, "P@e4", nullptr, nullptr, "No legal move matches SAN: P@e4"},
+      {START_FEN, "e4@", nullptr, nullptr, "No legal move matches SAN: e4@"},
       {knights, "Nd2", nullptr, nullptr, "Ambiguous SAN: Nd2 matches 2 moves"},
       {knights, "Nd2+", nullptr, nullptr, "Ambiguous SAN: Nd2 matches 2 moves"},
       {knights, "Nbd2", "b1", "d2", nullptr},

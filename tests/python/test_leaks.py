@@ -21,9 +21,20 @@ class Index:
         return self.value
 
 
+PGN = '[White "W"]\n[Event "E"]\n\n1. e4 {[%clk 0:03:00]} e5 (1... c5) 2. Nf3 Nc6 1-0\n'
+
+
 def calls(game, mated):
     """Each entry is one call; errors are expected and swallowed."""
+    record = vg.parse_pgn(PGN)[0]
     return [
+        lambda: vg.parse_pgn(PGN),
+        lambda: vg.parse_pgn(PGN + "\n1. e4 e5 2. Ke3 *"),
+        lambda: vg.parse_pgn("1. e4 {\ud800} *"),
+        lambda: vg.parse_pgn(b"*"),
+        lambda: (record.headers(), record.header("white"), record.header(1), record.white(), record.result()),
+        lambda: (record.moves(), record.starting_fen(), record.starting_game(), record.game()),
+        lambda: (str(record), repr(record)),
         lambda: vg.Game(8, 8, START_FEN, True),
         lambda: vg.Game(10, 8, "x", np.bool_(True)),
         lambda: vg.Game(4, 8, START_FEN, True),

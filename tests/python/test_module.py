@@ -51,7 +51,7 @@ def test_second_interpreter_is_refused():
     assert vg.Game.standard().width() == 8  # the first interpreter's module is untouched
 
 
-@pytest.mark.parametrize("cls", [vg.Game, vg.Move, vg.Piece, vg.Position, vg.GameOutcome, vg.TurnState])
+@pytest.mark.parametrize("cls", [vg.Game, vg.Move, vg.Piece, vg.Position, vg.GameOutcome, vg.TurnState, vg.PgnGame])
 def test_classes_are_builtins_and_final(cls):
     assert cls.__module__ == "builtins"
     with pytest.raises(TypeError):
@@ -60,7 +60,7 @@ def test_classes_are_builtins_and_final(cls):
         cls.extra = 1
 
 
-@pytest.mark.parametrize("cls", [vg.Move, vg.GameOutcome, vg.TurnState])
+@pytest.mark.parametrize("cls", [vg.Move, vg.GameOutcome, vg.TurnState, vg.PgnGame])
 def test_classes_without_constructor(cls):
     with pytest.raises(TypeError):
         cls()

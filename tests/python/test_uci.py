@@ -402,3 +402,23 @@ def test_overlapping_use_is_refused_by_the_borrow_check(fake):
     with pytest.raises(RuntimeError, match="^Already borrowed|^Already mutably borrowed"):
         engine.go_depth(Sneaky())
     assert engine.turn() == 1
+
+
+def test_set_position_pgn_start(fake):
+    script = fake()
+    engine = script.start()
+    [with_setup, plain] = vg.parse_pgn('[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"]\n\n1. e4 *\n\n'
+                                       "1. d4 d5 *\n")
+    engine.make_move_lan("e2e4")
+    engine.set_position_pgn_start(with_setup)
+    assert engine.to_fen() == "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"
+    engine.set_position_pgn_start(pgn_game=plain)
+    assert engine.to_fen() == START_FEN
+    with pytest.raises(TypeError, match="pgn_game"):
+        engine.set_position_pgn_start(with_setup.game())  # a Game is no PgnGame
+    engine.quit()
+    with pytest.raises(TypeError, match="pgn_game"):
+        engine.set_position_pgn_start(None)
+    with pytest.raises(RuntimeError, match=f"^{SHUT}$"):
+        engine.set_position_pgn_start(plain)
+    assert script.received() == b"uci\nisready\nquit\nquit\n"  # nothing sent
