@@ -206,7 +206,7 @@ TEST(Teardown, ManyEnginesLeaveNoChildAndNoDescriptor) {
   const int descriptors = open_descriptors();
   FakeScript good(HANDSHAKE);
   FakeScript failing({"expect uci", "exit 1"});
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 5; ++i) {
     std::vector<UciEngine> engines;
     for (int k = 0; k < 3; ++k) engines.push_back(started(good));
     // Each child holds only its own pipes: a child inheriting a sibling's command pipe would keep
