@@ -111,3 +111,51 @@ def test_with_block_quits_the_engine():
     with pytest.raises(RuntimeError, match="shut down"):
         engine.go_depth(1)
     assert children() <= before
+
+
+def test_repeated_calls_leave_nothing_behind(stockfish, capfd):
+    import tracemalloc
+
+    shut = vg.UciEngine(STOCKFISH)
+    shut.quit()
+    move = stockfish.move_from_lan("e2e4")
+
+    def search():
+        result = stockfish.go_depth(1)
+        return (result.best_move, result.ponder_move, result.pv, result.depth, result.nodes, str(result))
+
+    entries = [
+        stockfish.is_ready, search, lambda: stockfish.go_bestmove_depth(1) and stockfish.undo(),
+        lambda: stockfish.make_move_lan("e3e4"), lambda: stockfish.set_position_fen("x"),
+        lambda: (stockfish.legal_moves(), stockfish.turn_state(), stockfish.to_fen(), stockfish.get_piece(0, 0)),
+        lambda: stockfish.move_to_san(move), lambda: stockfish.move_to_san(vg.Move.from_lan("e4e5", 8, 8)),
+        lambda: (str(stockfish), repr(stockfish), stockfish == shut, stockfish.engine_name()),
+        lambda: stockfish.go_depth(-1), lambda: stockfish.go_depth("1"),
+        lambda: shut.go_depth(1), lambda: shut.width(), lambda: repr(shut),
+        lambda: vg.UciEngine("/nonexistent/engine"), lambda: vg.UciEngine(STOCKFISH, "x"),
+    ]
+
+    def run_all():
+        for entry in entries:
+            try:
+                entry()
+            except BaseException:  # noqa: BLE001 - stops included
+                pass
+
+    for _ in range(200):
+        run_all()
+    gc.collect()
+    tracemalloc.start()
+    try:
+        run_all()
+        gc.collect()
+        before = tracemalloc.get_traced_memory()[0]
+        for _ in range(300):
+            run_all()
+        gc.collect()
+        grown = tracemalloc.get_traced_memory()[0] - before
+    finally:
+        tracemalloc.stop()
+    capfd.readouterr()
+    assert grown < 8 * 1024, grown
+    assert stockfish.to_fen() == START_FEN
