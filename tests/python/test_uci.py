@@ -422,3 +422,19 @@ def test_set_position_pgn_start(fake):
     with pytest.raises(RuntimeError, match=f"^{SHUT}$"):
         engine.set_position_pgn_start(plain)
     assert script.received() == b"uci\nisready\nquit\nquit\n"  # nothing sent
+
+
+def test_send_command_reads_one_line_whole_whatever_its_length(fake):
+    long_line = "info string " + "x" * 9000
+    script = fake(["expect a", "send " + "y" * 299, "expect b", "send " + long_line,
+                   "expect c", 'raw b"caf\\xe9\\n"', "expect d", 'raw b"last"', "close-output"])
+    engine = script.start()
+    assert engine.send_command("a") == "y" * 299 + "\n"
+    assert engine.send_command("b") == long_line + "\n"
+    with pytest.raises(OSError, match="^stream did not contain valid UTF-8$"):
+        engine.send_command("c")
+    assert engine.send_command("d") == "last"
+    with pytest.raises(RuntimeError, match="^Engine process exited unexpectedly$"):
+        engine.send_command("e")
+    engine.quit()
+    assert script.received() == b"uci\nisready\na\nb\nc\nd\ne\nquit\nquit\n"
