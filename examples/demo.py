@@ -1,14 +1,17 @@
 """A short tour of velvetgambit: games on three board sizes, a few moves, the board, the FEN and the
-outcome; then a small PGN file read into game records, one game replayed and written back.
+outcome; then a small PGN file read into game records, one game replayed and written back; then,
+when Debian's stockfish is installed, a few moves played against it from a record's start.
 
     python3 examples/demo.py
 """
 
+import os
 import pathlib
 
 import velvetgambit as vg
 
 GAMES = pathlib.Path(__file__).resolve().parent / "games.pgn"
+STOCKFISH = "/usr/games/stockfish"
 
 
 def show(title, game):
@@ -52,6 +55,8 @@ def main():
     print()
 
     pgn_section()
+    print()
+    uci_section()
 
 
 def pgn_section():
@@ -80,6 +85,30 @@ def pgn_section():
     # Written back as PGN: the tags as read, then the main line without comments or variations.
     print("== written back")
     print(str(record), end="")
+
+
+def uci_section():
+    if not os.access(STOCKFISH, os.X_OK):
+        print(f"== UCI engine: {STOCKFISH} is not installed (apt-get install stockfish); skipped")
+        return
+    # A record that starts from a set-up position, if the file has one; its starting FEN becomes the
+    # engine's position, and the engine then plays both sides for a few moves.
+    records = vg.parse_pgn(GAMES.read_text(encoding="utf-8"))
+    record = next((r for r in records if r.starting_fen()), records[0])
+    with vg.UciEngine(STOCKFISH) as engine:
+        print(f"== {engine.engine_name()} from the start of {record.event() or 'a record'}")
+        engine.new_game()
+        engine.set_position_pgn_start(record)
+        print("FEN:", engine.to_fen())
+        for _ in range(6):
+            if engine.is_over():
+                break
+            result = engine.go_depth(10)
+            san = engine.move_to_san(result.best_move)
+            score = f"mate {result.score_mate}" if result.score_mate is not None else f"{result.score_cp} cp"
+            print(f"{san:>8}  best {result.best_move_lan:<6} score {score:<9} depth {result.depth}")
+            engine.make_move(result.best_move)
+        print("FEN:", engine.to_fen())
 
 
 if __name__ == "__main__":

@@ -97,6 +97,8 @@ bool register_position(PyObject* module);
 bool register_game_outcome(PyObject* module);
 bool register_turn_state(PyObject* module);
 bool register_pgn_game(PyObject* module);
+bool register_uci_engine(PyObject* module);
+bool register_search_result(PyObject* module);
 bool register_parse_pgn(PyObject* module);
 
 }  // namespace vg::py

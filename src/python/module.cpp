@@ -53,12 +53,11 @@ bool register_constants(PyObject* module) {
 
 using Registration = bool (*)(PyObject* module);
 
-// The order of the module's attributes and of __all__. The UCI client's UciEngine and
-// SearchResult take their places between PgnGame and parse_pgn.
+// The order of the module's attributes and of __all__.
 constexpr Registration registrations[] = {
-    register_game,         register_move,       register_piece,     register_position,
-    register_game_outcome, register_turn_state, register_pgn_game,  register_parse_pgn,
-    register_constants,
+    register_game,         register_move,       register_piece,      register_position,
+    register_game_outcome, register_turn_state, register_pgn_game,   register_uci_engine,
+    register_search_result, register_parse_pgn, register_constants,
 };
 
 PyObject* build_module() {

@@ -75,54 +75,8 @@ PyObject* game_standard(PyObject*, PyObject*) {
   });
 }
 
-PyObject* game_turn(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.turn()", [](auto& g) { return PyLong_FromLong(static_cast<int>(g.turn)); });
-}
-
-PyObject* game_fullmove_number(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.fullmove_number()",
-                          [](auto& g) { return PyLong_FromUnsignedLong(g.fullmove_number); });
-}
-
-PyObject* game_halfmove_clock(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.halfmove_clock()",
-                          [](auto& g) { return PyLong_FromUnsignedLong(g.halfmove_clock); });
-}
-
 PyObject* game_ply(PyObject* self, PyObject*) {
   return with_game<false>(self, "Game.ply()", [](auto& g) { return PyLong_FromSize_t(g.history.size()); });
-}
-
-PyObject* game_castling_enabled(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.castling_enabled()", [](auto& g) { return new_bool(g.castling_enabled); });
-}
-
-// The stored castling-rights flag of one side, as stored: castling_enabled is not consulted.
-template <bool Kingside>
-PyObject* game_castling_rights(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  static constexpr Params<1> params{
-      Kingside ? "Game.has_kingside_castling_rights()" : "Game.has_queenside_castling_rights()", {"color"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyGame> game(self);
-    if (!game) return nullptr;
-    vg::Color color;
-    if (!arg_color(a[0], "color", color)) return nullptr;
-    return visit(game->variant, [&](auto& g) {
-      const CastlingRights& r = g.castling_rights;
-      if (color == Color::White) return new_bool(Kingside ? r.white_kingside : r.white_queenside);
-      return new_bool(Kingside ? r.black_kingside : r.black_queenside);
-    });
-  });
-}
-
-PyObject* game_width(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.width()", [](auto& g) { return PyLong_FromLong(g.WIDTH); });
-}
-
-PyObject* game_height(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.height()", [](auto& g) { return PyLong_FromLong(g.HEIGHT); });
 }
 
 PyObject* game_board_shape(PyObject* self, PyObject*) {
@@ -212,33 +166,33 @@ PySequenceMethods game_sequence = {nullptr, nullptr, nullptr, game_sequence_item
 
 PyMethodDef game_methods[] = {
     method("standard", game_standard, "standard()\n--\n\n", METH_STATIC),
-    method("turn", game_turn, "turn($self)\n--\n\n"),
-    method("fullmove_number", game_fullmove_number, "fullmove_number($self)\n--\n\n"),
-    method("halfmove_clock", game_halfmove_clock, "halfmove_clock($self)\n--\n\n"),
+    method("turn", GameQuestions::turn, "turn($self)\n--\n\n"),
+    method("fullmove_number", GameQuestions::fullmove_number, "fullmove_number($self)\n--\n\n"),
+    method("halfmove_clock", GameQuestions::halfmove_clock, "halfmove_clock($self)\n--\n\n"),
     method("ply", game_ply, "ply($self)\n--\n\n"),
-    method("castling_enabled", game_castling_enabled, "castling_enabled($self)\n--\n\n"),
-    method("has_kingside_castling_rights", game_castling_rights<true>, "has_kingside_castling_rights($self, color)\n--\n\n"),
-    method("has_queenside_castling_rights", game_castling_rights<false>, "has_queenside_castling_rights($self, color)\n--\n\n"),
+    method("castling_enabled", GameQuestions::castling_enabled, "castling_enabled($self)\n--\n\n"),
+    method("has_kingside_castling_rights", GameQuestions::castling_rights<true>, "has_kingside_castling_rights($self, color)\n--\n\n"),
+    method("has_queenside_castling_rights", GameQuestions::castling_rights<false>, "has_queenside_castling_rights($self, color)\n--\n\n"),
     method("make_move", game_make_move, "make_move($self, move_)\n--\n\n"),
     method("make_move_unchecked", game_make_move_unchecked, "make_move_unchecked($self, move_)\n--\n\nApply a move that is already known to be legal. Skips legality checking.\n"
            "Caller must guarantee the move came from `legal_moves()` or equivalent."),
     method("move_history", game_move_history, "move_history($self)\n--\n\n"),
     method("unmake_move", game_unmake_move, "unmake_move($self)\n--\n\n"),
-    method("is_legal_move", game_is_legal_move, "is_legal_move($self, move_)\n--\n\n"),
-    method("legal_moves", game_legal_moves, "legal_moves($self)\n--\n\n"),
-    method("pseudo_legal_moves", game_pseudo_legal_moves, "pseudo_legal_moves($self)\n--\n\n"),
-    method("legal_moves_for_position", game_legal_moves_for_position, "legal_moves_for_position($self, col, row)\n--\n\n"),
-    method("move_to_lan", game_move_to_lan, "move_to_lan($self, move_)\n--\n\n"),
-    method("move_from_lan", game_move_from_lan, "move_from_lan($self, lan)\n--\n\n"),
-    method("move_to_san", game_move_to_san, "move_to_san($self, move_)\n--\n\n"),
-    method("move_from_san", game_move_from_san, "move_from_san($self, san)\n--\n\n"),
-    method("is_check", game_is_check, "is_check($self)\n--\n\n"),
-    method("is_checkmate", game_is_checkmate, "is_checkmate($self)\n--\n\n"),
-    method("is_stalemate", game_is_stalemate, "is_stalemate($self)\n--\n\n"),
-    method("is_over", game_is_over, "is_over($self)\n--\n\n"),
-    method("width", game_width, "width($self)\n--\n\n"),
-    method("height", game_height, "height($self)\n--\n\n"),
-    method("get_piece", game_get_piece, "get_piece($self, col, row)\n--\n\n"),
+    method("is_legal_move", GameQuestions::is_legal_move, "is_legal_move($self, move_)\n--\n\n"),
+    method("legal_moves", GameQuestions::legal_moves, "legal_moves($self)\n--\n\n"),
+    method("pseudo_legal_moves", GameQuestions::pseudo_legal_moves, "pseudo_legal_moves($self)\n--\n\n"),
+    method("legal_moves_for_position", GameQuestions::legal_moves_for_position, "legal_moves_for_position($self, col, row)\n--\n\n"),
+    method("move_to_lan", GameQuestions::move_to_lan, "move_to_lan($self, move_)\n--\n\n"),
+    method("move_from_lan", GameQuestions::move_from_lan, "move_from_lan($self, lan)\n--\n\n"),
+    method("move_to_san", GameQuestions::move_to_san, "move_to_san($self, move_)\n--\n\n"),
+    method("move_from_san", GameQuestions::move_from_san, "move_from_san($self, san)\n--\n\n"),
+    method("is_check", GameQuestions::is_check, "is_check($self)\n--\n\n"),
+    method("is_checkmate", GameQuestions::is_checkmate, "is_checkmate($self)\n--\n\n"),
+    method("is_stalemate", GameQuestions::is_stalemate, "is_stalemate($self)\n--\n\n"),
+    method("is_over", GameQuestions::is_over, "is_over($self)\n--\n\n"),
+    method("width", GameQuestions::width, "width($self)\n--\n\n"),
+    method("height", GameQuestions::height, "height($self)\n--\n\n"),
+    method("get_piece", GameQuestions::get_piece, "get_piece($self, col, row)\n--\n\n"),
     method("pieces", game_pieces, "pieces($self, color)\n--\n\n"),
     method("set_piece", game_set_piece, "set_piece($self, col, row, piece)\n--\n\n"),
     method("piece_count", game_piece_count, "piece_count($self, piece_type, color)\n--\n\n"),
@@ -252,12 +206,12 @@ PyMethodDef game_methods[] = {
     method("input_plane_count", game_input_plane_count, "input_plane_count($self)\n--\n\n"),
     method("reward_absolute", game_reward_absolute, "reward_absolute($self)\n--\n\n"),
     method("reward_from_perspective", game_reward_from_perspective, "reward_from_perspective($self, perspective)\n--\n\n"),
-    method("is_insufficient_material", game_is_insufficient_material, "is_insufficient_material($self)\n--\n\n"),
-    method("has_legal_en_passant", game_has_legal_en_passant, "has_legal_en_passant($self)\n--\n\n"),
-    method("en_passant_square", game_en_passant_square, "en_passant_square($self)\n--\n\n"),
-    method("outcome", game_outcome, "outcome($self)\n--\n\n"),
-    method("turn_state", game_turn_state, "turn_state($self)\n--\n\n"),
-    method("to_fen", game_to_fen, "to_fen($self)\n--\n\n"),
+    method("is_insufficient_material", GameQuestions::is_insufficient_material, "is_insufficient_material($self)\n--\n\n"),
+    method("has_legal_en_passant", GameQuestions::has_legal_en_passant, "has_legal_en_passant($self)\n--\n\n"),
+    method("en_passant_square", GameQuestions::en_passant_square, "en_passant_square($self)\n--\n\n"),
+    method("outcome", GameQuestions::outcome, "outcome($self)\n--\n\n"),
+    method("turn_state", GameQuestions::turn_state, "turn_state($self)\n--\n\n"),
+    method("to_fen", GameQuestions::to_fen, "to_fen($self)\n--\n\n"),
     method("clone", game_clone, "clone($self)\n--\n\n"),
     {nullptr, nullptr, 0, nullptr},
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classes.h"
+#include "game_queries.h"
 
 namespace vg::py {
 
@@ -16,27 +17,26 @@ PyObject* with_game(PyObject* self, const char* where, F&& f) {
   });
 }
 
+// How the shared game questions reach a Game's own game: through the size dispatch.
+struct GameHolder {
+  using Obj = PyGame;
+  static constexpr const char* class_name = "Game";
+  static constexpr const char* move_param = "move_";
+  template <class F>
+  static PyObject* run(PyGame& game, F&& f) {
+    return visit(game.variant, f);
+  }
+};
+using GameQuestions = GameQueries<GameHolder>;
+
 // An outcome seen from a side: a win is worth 1.0 to the winner, -1.0 to the loser, a draw 0.0.
 double outcome_value(vg::GameOutcome outcome, vg::Color perspective);
 
-// Game methods defined outside py_game.cpp, in the class's table order.
+// Game methods of its own, defined outside py_game.cpp, in the class's table order.
 PyObject* game_make_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* game_make_move_unchecked(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* game_move_history(PyObject* self, PyObject*);
 PyObject* game_unmake_move(PyObject* self, PyObject*);
-PyObject* game_is_legal_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_legal_moves(PyObject* self, PyObject*);
-PyObject* game_pseudo_legal_moves(PyObject* self, PyObject*);
-PyObject* game_legal_moves_for_position(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_move_to_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_move_from_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_move_to_san(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_move_from_san(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_is_check(PyObject* self, PyObject*);
-PyObject* game_is_checkmate(PyObject* self, PyObject*);
-PyObject* game_is_stalemate(PyObject* self, PyObject*);
-PyObject* game_is_over(PyObject* self, PyObject*);
-PyObject* game_get_piece(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* game_pieces(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* game_set_piece(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* game_piece_count(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
@@ -49,11 +49,5 @@ PyObject* game_total_actions(PyObject* self, PyObject*);
 PyObject* game_input_plane_count(PyObject* self, PyObject*);
 PyObject* game_reward_absolute(PyObject* self, PyObject*);
 PyObject* game_reward_from_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-PyObject* game_is_insufficient_material(PyObject* self, PyObject*);
-PyObject* game_has_legal_en_passant(PyObject* self, PyObject*);
-PyObject* game_en_passant_square(PyObject* self, PyObject*);
-PyObject* game_outcome(PyObject* self, PyObject*);
-PyObject* game_turn_state(PyObject* self, PyObject*);
-PyObject* game_to_fen(PyObject* self, PyObject*);
 
 }  // namespace vg::py

@@ -69,16 +69,7 @@ PyObject* float_list(const std::vector<float>& values) {
   return list.release();
 }
 
-PyObject* optional_piece(const std::optional<vg::Piece>& piece) { return piece ? new_piece(*piece) : new_none(); }
-
 }  // namespace
-
-PyObject* game_get_piece(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  static constexpr Params<2> params{"Game.get_piece()", {"col", "row"}};
-  return with_square<false>(self, params, args, nargs, kwnames, [](PyGame& game, vg::Position square, auto&) {
-    return optional_piece(visit(game.variant, [&](auto& g) { return g.get_piece(square); }));
-  });
-}
 
 PyObject* game_pieces(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Game.pieces()", {"color"}};

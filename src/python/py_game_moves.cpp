@@ -5,8 +5,6 @@ namespace vg::py {
 
 namespace {
 
-PyObject* move_list(const MoveList& moves) { return new_move_list(moves.data(), moves.size()); }
-
 // A method whose one parameter is a Move, under exclusive access: f(game, move).
 template <class F>
 PyObject* with_move_argument(PyObject* self, const Params<1>& params, PyObject* const* args, Py_ssize_t nargs,
@@ -53,33 +51,6 @@ PyObject* game_move_history(PyObject* self, PyObject*) {
 
 PyObject* game_unmake_move(PyObject* self, PyObject*) {
   return with_game<true>(self, "Game.unmake_move()", [](auto& g) { return new_bool(g.unmake_move()); });
-}
-
-PyObject* game_is_legal_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  static constexpr Params<1> params{"Game.is_legal_move()", {"move_"}};
-  return with_move_argument(self, params, args, nargs, kwnames,
-                            [](auto& g, const vg::Move& m) { return new_bool(g.is_legal_move(m)); });
-}
-
-PyObject* game_legal_moves(PyObject* self, PyObject*) {
-  return with_game<true>(self, "Game.legal_moves()", [](auto& g) { return move_list(g.legal_moves()); });
-}
-
-PyObject* game_pseudo_legal_moves(PyObject* self, PyObject*) {
-  return with_game<false>(self, "Game.pseudo_legal_moves()", [](auto& g) { return move_list(g.pseudo_legal_moves()); });
-}
-
-PyObject* game_legal_moves_for_position(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  static constexpr Params<2> params{"Game.legal_moves_for_position()", {"col", "row"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Exclusive<PyGame> game(self);
-    if (!game) return nullptr;
-    uint8_t col, row;
-    if (!arg_u8(a[0], "col", col) || !arg_u8(a[1], "row", row)) return nullptr;
-    return visit(game->variant, [&](auto& g) { return move_list(g.legal_moves_for_position(col, row)); });
-  });
 }
 
 }  // namespace vg::py

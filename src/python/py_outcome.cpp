@@ -156,11 +156,4 @@ PyObject* game_reward_from_perspective(PyObject* self, PyObject* const* args, Py
   });
 }
 
-PyObject* game_outcome(PyObject* self, PyObject*) {
-  return with_game<true>(self, "Game.outcome()", [](auto& game) {
-    auto outcome = game.outcome();
-    return outcome ? new_game_outcome(*outcome) : new_none();
-  });
-}
-
 }  // namespace vg::py

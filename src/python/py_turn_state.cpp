@@ -84,8 +84,4 @@ bool register_turn_state(PyObject* module) {
   return ready_class(PyTurnState::type, spec) && add_class(module, PyTurnState::type);
 }
 
-PyObject* game_turn_state(PyObject* self, PyObject*) {
-  return with_game<true>(self, "Game.turn_state()", [](auto& game) { return new_turn_state(game.turn_state()); });
-}
-
 }  // namespace vg::py
