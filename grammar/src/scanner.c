@@ -129,11 +129,43 @@ static bool offsets_contain(const Offsets *list, uint32_t value) {
 
 /* An underlined line: the characters [start, end) hold no line break, the
  * line break at end is followed by the dashes, and a heading beginning at any
- * of those characters ends at token_end. Kept as three parallel lists,
- * ascending by start. */
+ * of those characters ends at token_end. */
 typedef struct {
-  Offsets start, end, token_end;
+  uint32_t start, end, token_end;
+} Heading;
+
+/* Underlined lines, ascending by start. */
+typedef struct {
+  Heading *items;
+  uint32_t size, capacity;
 } Headings;
+
+static bool headings_push(Headings *list, Heading heading) {
+  if (list->size == list->capacity) {
+    uint32_t capacity = list->capacity ? list->capacity * 2 : 16;
+    Heading *items = realloc(list->items, capacity * sizeof *items);
+    if (!items) return false;
+    list->items = items;
+    list->capacity = capacity;
+  }
+  list->items[list->size++] = heading;
+  return true;
+}
+
+/* Index of the last heading whose line starts at or before x, or -1. */
+static int64_t headings_floor(const Headings *list, uint32_t x) {
+  int64_t lo = 0, hi = (int64_t)list->size - 1, found = -1;
+  while (lo <= hi) {
+    int64_t mid = lo + (hi - lo) / 2;
+    if (list->items[mid].start <= x) {
+      found = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return found;
+}
 
 /* ------------------------------------------------------------------------ */
 /* Reading lines                                                             */
@@ -174,9 +206,7 @@ static void line_reader_init(LineReader *reader, uint32_t offset,
 }
 
 static void line_reader_free(LineReader *reader) {
-  free(reader->headings.start.items);
-  free(reader->headings.end.items);
-  free(reader->headings.token_end.items);
+  free(reader->headings.items);
   free(reader->percents.items);
   free(reader->novelties.items);
   memset(reader, 0, sizeof *reader);
@@ -213,10 +243,8 @@ static bool candidate_feed(LineReader *reader, Candidate *cand, int32_t c,
       if (c != '\n') return false;
       break;
   }
-  Headings *h = &reader->headings;
-  if (!offsets_push(&h->start, cand->start) || !offsets_push(&h->end, cand->end) ||
-      !offsets_push(&h->token_end, next_offset))
-    reader->failed = true;
+  Heading heading = {cand->start, cand->end, next_offset};
+  if (!headings_push(&reader->headings, heading)) reader->failed = true;
   return false;
 }
 
@@ -269,9 +297,9 @@ static bool line_reader_settled(const LineReader *reader, uint32_t x) {
  * of `headings`, or NO_POSITION. Only the line holding x and the line before
  * it can hold such a start. */
 static uint32_t heading_end(const Headings *headings, uint32_t from, uint32_t x) {
-  int64_t i = offsets_floor(&headings->start, x);
+  int64_t i = headings_floor(headings, x);
   for (int64_t k = i; k >= 0 && k >= i - 1; k--) {
-    if (headings->end.items[k] > from) return headings->token_end.items[k];
+    if (headings->items[k].end > from) return headings->items[k].token_end;
   }
   return NO_POSITION;
 }

@@ -8,7 +8,8 @@ node, named and anonymous, as pgn-tree prints them.
 
 Inputs:
   - the inputs of the corpus tests (grammar/test/corpus/*.txt), each also with
-    CRLF line ends, without its final line break and with leading whitespace;
+    CRLF line ends, without its final line break, with leading whitespace and
+    with a byte-order mark;
   - every *.pgn file under the given paths (default: tests/pgn);
   - generated games in several layouts (wrapped, one line per movetext, with
     and without clock comments, section headings between games);
@@ -83,7 +84,7 @@ def corpus_inputs():
             if body.startswith(b"\n"):
                 body = body[1:]
             for variant in (body, body.rstrip(b"\n"), body.replace(b"\n", b"\r\n"),
-                            b" " + body, b"\n \n" + body):
+                            b" " + body, b"\n \n" + body, b"\xef\xbb\xbf" + body):
                 yield f"corpus {name}", variant
 
 
@@ -166,6 +167,7 @@ FRAGMENTS = [
     "----", "-----", "-" * 120, "-" * 121, "---", "-", "Group A", "Round 2", "x",
     "1-0", "0-1", "1/2-1/2", "*", "½-½", "1 - 0", "$1", "!?", "+-", "=", "∞ / =",
     "O-O", "0-0-0", "exd5", "e8=Q", "--", "Z0", "&quot;", "&minus;", "\x00", "\xff",
+    "\ufeff", "\u0085", "\u3000", " \n----\n", "x\r\n-----\r\n", ";\n%",
 ]
 
 
