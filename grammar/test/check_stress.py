@@ -8,10 +8,11 @@ of junk, NUL bytes, invalid UTF-8 and random bytes. The fuzz target covers
 arbitrary input more widely; this is the quick regression check.
 
 The long-line shapes are also checked for parse time proportional to their
-size: each is parsed at full and at half size, and the full size may take at
-most PROPORTIONAL_LIMIT times as long as the half (2 for linear time, 4 for
-quadratic). Each time is the best of a few runs, so a loaded machine slows
-both alike instead of failing the check.
+size: each is parsed at full and at a quarter of its size, and the full size
+may take at most PROPORTIONAL_LIMIT times as long as the quarter (4 for
+linear time, 16 for quadratic). Each time is the best of a few runs, and the
+limit lies halfway between the two, so that a loaded machine does not fail
+the check and a quadratic parser cannot pass it.
 
 Usage: check_stress.py PATH/TO/pgn-tree
 """
@@ -23,8 +24,8 @@ import tempfile
 import time
 
 TIMEOUT_SECONDS = 30
-PROPORTIONAL_LIMIT = 3.0
-PROPORTIONAL_RUNS = 3
+PROPORTIONAL_LIMIT = 8.0
+PROPORTIONAL_RUNS = 5
 
 
 def cases():
@@ -60,14 +61,16 @@ def one_line_movetext(size):
 def games_on_one_line(count):
     """`count` games without tag pairs, all on one line: a section heading may
     begin after every result."""
-    return b" ".join(b"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0" for _ in range(count)) + b"\n"
+    game = (b"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 "
+            b"7. Bb3 d6 8. c3 O-O 1/2-1/2")
+    return b" ".join(game for _ in range(count)) + b"\n"
 
 
 def proportional_cases():
-    yield "movetext of 1 MB on one line", lambda half: one_line_movetext(
-        (1 << 20) // (2 if half else 1))
-    yield "10,000 games on one line", lambda half: games_on_one_line(
-        5000 if half else 10000)
+    yield "movetext of 1 MB on one line", lambda quarter: one_line_movetext(
+        (1 << 20) // (4 if quarter else 1))
+    yield "10,000 games on one line", lambda quarter: games_on_one_line(
+        2500 if quarter else 10000)
 
 
 def timed_parse(tree, path):
@@ -91,20 +94,20 @@ def check_proportional(tree, tmp):
     failures = 0
     for name, make in proportional_cases():
         times = []
-        for half in (True, False):
+        for quarter in (True, False):
             path = os.path.join(tmp, "case.pgn")
             with open(path, "wb") as f:
-                f.write(make(half))
+                f.write(make(quarter))
             elapsed, error = timed_parse(tree, path)
             if error:
-                print(f"FAIL {name}{' (half size)' if half else ''}: {error}")
+                print(f"FAIL {name}{' (quarter size)' if quarter else ''}: {error}")
                 failures += 1
                 break
             times.append(elapsed)
         else:
             ratio = times[1] / times[0]
             verdict = "ok  " if ratio <= PROPORTIONAL_LIMIT else "FAIL"
-            print(f"{verdict} {name}: {times[1]:.2f} s, half size {times[0]:.2f} s, "
+            print(f"{verdict} {name}: {times[1]:.2f} s, quarter size {times[0]:.2f} s, "
                   f"ratio {ratio:.2f} (limit {PROPORTIONAL_LIMIT})")
             failures += verdict == "FAIL"
     return failures
