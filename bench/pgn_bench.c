@@ -1,11 +1,18 @@
 /*
  * pgn-bench: parse throughput of the PGN grammar.
  *
- * Builds a large PGN text in memory (thousands of games with tag pairs,
- * comments, clock commands, annotations and nested variations), parses it
- * several times and prints the best throughput in MB/s.
+ * 1. Mixed text: thousands of games with tag pairs, comments, clock
+ *    commands, annotations and nested variations, in lines of about 60
+ *    characters.
+ * 2. Line shapes: the same games as a large database exports them, once
+ *    wrapped at 80 columns and once with each movetext on one line, with and
+ *    without a clock comment after every move; then one game whose movetext is
+ *    a single line of 10 KB, 100 KB and 1 MB. For each shape the best of
+ *    ROUNDS parses is printed in MB/s, with the ratio of the time per byte of
+ *    the one-line layout to that of the wrapped one.
  *
- * Usage: pgn-bench [GAMES [ROUNDS]]   (defaults: 5000 games, 5 rounds)
+ * Usage: pgn-bench [GAMES [ROUNDS [LONGEST_LINE]]]
+ *        (defaults: 5000 games, 5 rounds, lines up to 1048576 bytes)
  */
 /* clock_gettime and CLOCK_MONOTONIC are POSIX. */
 #define _POSIX_C_SOURCE 200112L
@@ -111,11 +118,147 @@ static double now_seconds(void) {
   return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 
+/* ------------------------------------------------------------------------ */
+/* Line shapes                                                               */
+/* ------------------------------------------------------------------------ */
+
+/* Appends one movetext word, wrapping at `width` columns (0: never). */
+static void word(Buffer *b, size_t *column, unsigned width, const char *text) {
+  size_t len = strlen(text);
+  if (*column > 0) {
+    if (width && *column + 1 + len > width) {
+      append(b, "\n");
+      *column = 0;
+    } else {
+      append(b, " ");
+      (*column)++;
+    }
+  }
+  append(b, "%s", text);
+  *column += len;
+}
+
+/* Exported games: ten tag pairs, then 20 to 80 moves, each optionally
+ * followed by a clock comment, then the result. The same seed gives the same
+ * games in every layout. */
+static void exported_games(Buffer *b, unsigned games, unsigned width,
+                           bool clocks) {
+  static const char *const RESULTS[] = {"1-0", "0-1", "1/2-1/2", "*"};
+  rng_state = 4242u;
+  char text[64];
+  for (unsigned g = 0; g < games; g++) {
+    const char *result = RESULTS[rng() % 4];
+    append(b,
+           "[Event \"Rated blitz game\"]\n[Site \"https://example.org/%u\"]\n"
+           "[Date \"2024.03.%02u\"]\n[Round \"-\"]\n[White \"player%u\"]\n"
+           "[Black \"player%u\"]\n[Result \"%s\"]\n[WhiteElo \"%u\"]\n"
+           "[BlackElo \"%u\"]\n[TimeControl \"180+0\"]\n\n",
+           g, g % 28 + 1, rng() % 10000, rng() % 10000, result,
+           1500 + rng() % 1000, 1500 + rng() % 1000);
+    size_t column = 0;
+    unsigned plies = 40 + rng() % 121;
+    for (unsigned ply = 0; ply < plies; ply++) {
+      if (ply % 2 == 0 || clocks) {
+        snprintf(text, sizeof text, ply % 2 ? "%u..." : "%u.", ply / 2 + 1);
+        word(b, &column, width, text);
+      }
+      word(b, &column, width, MOVES[rng() % MOVE_COUNT]);
+      if (clocks) {
+        unsigned left = 180 - ply * 180 / plies;
+        word(b, &column, width, "{");
+        snprintf(text, sizeof text, "[%%clk 0:%02u:%02u]", left / 60, left % 60);
+        word(b, &column, width, text);
+        word(b, &column, width, "}");
+      }
+    }
+    word(b, &column, width, result);
+    append(b, "\n\n");
+  }
+}
+
+/* One game with tag pairs whose movetext is a single line of about `bytes`
+ * bytes: moves with clock comments, then the result. */
+static void long_line_game(Buffer *b, size_t bytes) {
+  rng_state = 777u;
+  append(b, "[Event \"Long line\"]\n[Result \"*\"]\n\n");
+  size_t start = b->len;
+  for (unsigned ply = 0; b->len - start < bytes; ply++) {
+    if (ply % 2 == 0) append(b, "%u. ", ply / 2 + 1);
+    append(b, "%s { [%%clk 0:%02u:%02u] } ", MOVES[rng() % MOVE_COUNT],
+           rng() % 60, rng() % 60);
+  }
+  append(b, "*\n");
+}
+
+/* Best throughput of `rounds` parses of the text, in MB/s. */
+static double best_throughput(TSParser *parser, const Buffer *text,
+                              unsigned rounds, bool *clean) {
+  double best = 0.0;
+  for (unsigned r = 0; r < rounds; r++) {
+    double t0 = now_seconds();
+    TSTree *tree =
+        ts_parser_parse_string(parser, NULL, text->data, (uint32_t)text->len);
+    double t1 = now_seconds();
+    if (!tree) abort();
+    *clean = *clean && !ts_node_has_error(ts_tree_root_node(tree));
+    ts_tree_delete(tree);
+    double mbps = (double)text->len / (1024.0 * 1024.0) / (t1 - t0);
+    if (mbps > best) best = mbps;
+  }
+  return best;
+}
+
+static double shape(TSParser *parser, const char *name, const Buffer *text,
+                    unsigned rounds, bool *clean) {
+  bool ok = true;
+  double mbps = best_throughput(parser, text, rounds, &ok);
+  printf("  %-34s %9.2f MB %9.2f MB/s%s\n", name,
+         (double)text->len / (1024.0 * 1024.0), mbps, ok ? "" : "  SYNTAX ERRORS");
+  fflush(stdout);
+  *clean = *clean && ok;
+  return mbps;
+}
+
+static void line_shapes(TSParser *parser, unsigned games, unsigned rounds,
+                        size_t longest_line, bool *clean) {
+  printf("line shapes (best of %u):\n", rounds);
+  for (int clocks = 1; clocks >= 0; clocks--) {
+    double mbps[2];
+    for (int one_line = 0; one_line <= 1; one_line++) {
+      Buffer text = {malloc(1 << 20), 0, 1 << 20};
+      if (!text.data) abort();
+      exported_games(&text, games, one_line ? 0 : 80, clocks);
+      char name[64];
+      snprintf(name, sizeof name, "%s, %s", clocks ? "clocks" : "no clocks",
+               one_line ? "movetext on one line" : "wrapped at 80");
+      mbps[one_line] = shape(parser, name, &text, rounds, clean);
+      free(text.data);
+    }
+    printf("  %-34s %9.2f (one line / wrapped, time per byte)\n",
+           clocks ? "ratio with clocks" : "ratio without clocks",
+           mbps[0] / mbps[1]);
+  }
+  static const size_t LINE_BYTES[] = {10 * 1024, 100 * 1024, 1024 * 1024};
+  for (size_t i = 0; i < sizeof LINE_BYTES / sizeof LINE_BYTES[0]; i++) {
+    size_t bytes = LINE_BYTES[i];
+    if (bytes > longest_line) break;
+    Buffer text = {malloc(1 << 20), 0, 1 << 20};
+    if (!text.data) abort();
+    long_line_game(&text, bytes);
+    char name[64];
+    snprintf(name, sizeof name, "one movetext line of %zu KB", bytes / 1024);
+    shape(parser, name, &text, rounds, clean);
+    free(text.data);
+  }
+}
+
 int main(int argc, char **argv) {
   unsigned games = argc > 1 ? (unsigned)strtoul(argv[1], NULL, 10) : 5000;
   unsigned rounds = argc > 2 ? (unsigned)strtoul(argv[2], NULL, 10) : 5;
+  size_t longest_line =
+      argc > 3 ? (size_t)strtoull(argv[3], NULL, 10) : (size_t)1 << 20;
   if (games == 0 || rounds == 0) {
-    fprintf(stderr, "usage: pgn-bench [GAMES [ROUNDS]]\n");
+    fprintf(stderr, "usage: pgn-bench [GAMES [ROUNDS [LONGEST_LINE]]]\n");
     return 2;
   }
 
@@ -151,7 +294,10 @@ int main(int argc, char **argv) {
          (double)text.len / (1024.0 * 1024.0), games, game_count,
          clean ? "no syntax errors" : "SYNTAX ERRORS");
   printf("throughput: %.1f MB/s (best of %u)\n", best, rounds);
-  ts_parser_delete(parser);
   free(text.data);
+  fflush(stdout);
+
+  line_shapes(parser, games / 5 ? games / 5 : 1, rounds, longest_line, &clean);
+  ts_parser_delete(parser);
   return clean ? 0 : 1;
 }

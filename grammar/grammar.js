@@ -73,6 +73,8 @@ const W_BODY = [
   cp(0x3000),
 ].join('');
 const W = `[${W_BODY}]`;
+// W without carriage return and line feed.
+const W_NOT_LINE_BREAK_BODY = W_BODY.replace(range(0x09, 0x0d), `${cp(0x09)}${range(0x0b, 0x0c)}`);
 
 // Quote characters, in the order in which their tokens are declared.
 const QUOTES = [
@@ -265,9 +267,16 @@ module.exports = grammar({
 
   extras: (_) => [rx(W)],
 
+  // The section comment is recognised by the external scanner (see
+  // old_style_twic_section_comment below). The last two tokens are never
+  // produced: they only tell the scanner where it is called (after the text
+  // of a rest-of-line comment; during error recovery).
   externals: ($) => [
     $._full_line_comment_delimiter_bol_assertion,
     $._novelty_glyph_before_punctuation,
+    $.old_style_twic_section_comment,
+    $._rest_of_line_comment_end_admissible,
+    $._error_recovery,
   ],
 
   conflicts: ($) => [
@@ -318,6 +327,7 @@ module.exports = grammar({
         repeat1(
           choice(
             $.old_style_twic_section_comment,
+            alias($._short_section_comment, $.old_style_twic_section_comment),
             $.rest_of_line_comment,
             $.inline_comment,
           ),
@@ -336,14 +346,24 @@ module.exports = grammar({
       seq(
         field('comment_delimiter', $.rest_of_line_comment_delimiter_open),
         field('comment_content', $.rest_of_line_comment_text),
-        optional(rx('\\r?\\n')),
+        optional(choice(rx('\\r?\\n'), $._rest_of_line_comment_end_admissible)),
       ),
 
     rest_of_line_comment_text: (_) => token.immediate(rx('[^\\r\\n]*')),
 
-    // Old-style section heading between games: a line underlined by dashes.
-    old_style_twic_section_comment: (_) =>
-      rx('[^\\r\\n]+\\r?\\n-{4,120}\\r?\\n'),
+    // Old-style section heading between games: a line underlined by dashes,
+    // `[^\r\n]+\r?\n-{4,120}\r?\n`. It is recognised by the external
+    // scanner, which reads each line only once; the generated lexer would read
+    // to the end of the line at every token where a heading may begin.
+    //
+    // This token is the same pattern with a first line of one character and
+    // spaces. It keeps the generated lexer's treatment of whitespace where a
+    // heading may begin exactly as with the whole pattern (whitespace that
+    // may start a heading stays in the span of the next token) while it reads
+    // no further than one character and the spaces after it. The scanner
+    // claims every heading before this token could match one.
+    _short_section_comment: (_) =>
+      rx(`[^\\r\\n][${W_NOT_LINE_BREAK_BODY}]*\\r?\\n-{4,120}\\r?\\n`),
 
     // Greedy: blank lines and rest-of-line comments after a tag pair stay in
     // the header instead of starting the movetext.

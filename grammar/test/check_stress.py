@@ -7,6 +7,13 @@ variations and brace comments (unclosed too), one very long line of text and
 of junk, NUL bytes, invalid UTF-8 and random bytes. The fuzz target covers
 arbitrary input more widely; this is the quick regression check.
 
+The long-line shapes are also checked for parse time proportional to their
+size: each is parsed at full and at a quarter of its size, and the full size
+may take at most PROPORTIONAL_LIMIT times as long as the quarter (4 for
+linear time, 16 for quadratic). Each time is the best of a few runs, and the
+limit lies halfway between the two, so that a loaded machine does not fail
+the check and a quadratic parser cannot pass it.
+
 Usage: check_stress.py PATH/TO/pgn-tree
 """
 import os
@@ -17,6 +24,8 @@ import tempfile
 import time
 
 TIMEOUT_SECONDS = 30
+PROPORTIONAL_LIMIT = 8.0
+PROPORTIONAL_RUNS = 5
 
 
 def cases():
@@ -36,6 +45,72 @@ def cases():
                             b"\xf8\x88\x80\x80\x80 *\n") * 2000
     yield "random bytes", bytes(rng.getrandbits(8) for _ in range(200_000))
     yield "random PGN characters", bytes(rng.choice(b'[]{}()"%;\n\r .1-0/2*NOe4x=+#$!?') for _ in range(200_000))
+
+
+def one_line_movetext(size):
+    """One game with tag pairs whose movetext is one line of about `size` bytes."""
+    units, length, number = [], 0, 1
+    while length < size:
+        unit = b"%d. e4 {[%%clk 0:03:00]} e5 {[%%clk 0:02:59]} Nf3 Nc6 Bb5 a6" % number
+        units.append(unit)
+        length += len(unit) + 1
+        number += 1
+    return b'[Event "Long"]\n[Result "*"]\n\n' + b" ".join(units) + b" *\n"
+
+
+def games_on_one_line(count):
+    """`count` games without tag pairs, all on one line: a section heading may
+    begin after every result."""
+    game = (b"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 "
+            b"7. Bb3 d6 8. c3 O-O 1/2-1/2")
+    return b" ".join(game for _ in range(count)) + b"\n"
+
+
+def proportional_cases():
+    yield "movetext of 1 MB on one line", lambda quarter: one_line_movetext(
+        (1 << 20) // (4 if quarter else 1))
+    yield "10,000 games on one line", lambda quarter: games_on_one_line(
+        2500 if quarter else 10000)
+
+
+def timed_parse(tree, path):
+    """Best wall time of PROPORTIONAL_RUNS parses, or None on failure."""
+    best = None
+    for _ in range(PROPORTIONAL_RUNS):
+        start = time.monotonic()
+        try:
+            proc = subprocess.run([tree, "--fail-on-error", path], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            return None, f"no tree after {TIMEOUT_SECONDS} s"
+        if proc.returncode != 0:
+            return None, f"exit status {proc.returncode}, stderr {proc.stderr[:200]!r}"
+        elapsed = time.monotonic() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best, None
+
+
+def check_proportional(tree, tmp):
+    failures = 0
+    for name, make in proportional_cases():
+        times = []
+        for quarter in (True, False):
+            path = os.path.join(tmp, "case.pgn")
+            with open(path, "wb") as f:
+                f.write(make(quarter))
+            elapsed, error = timed_parse(tree, path)
+            if error:
+                print(f"FAIL {name}{' (quarter size)' if quarter else ''}: {error}")
+                failures += 1
+                break
+            times.append(elapsed)
+        else:
+            ratio = times[1] / times[0]
+            verdict = "ok  " if ratio <= PROPORTIONAL_LIMIT else "FAIL"
+            print(f"{verdict} {name}: {times[1]:.2f} s, quarter size {times[0]:.2f} s, "
+                  f"ratio {ratio:.2f} (limit {PROPORTIONAL_LIMIT})")
+            failures += verdict == "FAIL"
+    return failures
 
 
 def main():
@@ -64,6 +139,7 @@ def main():
                 failures += 1
             else:
                 print(f"ok   {name} ({len(data)} bytes, {elapsed:.2f} s)")
+        failures += check_proportional(sys.argv[1], tmp)
     return 1 if failures else 0
 
 
