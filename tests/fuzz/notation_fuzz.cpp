@@ -91,29 +91,21 @@ bool play_checked(vg::Game<W, H>& game, const vg::Move& move, const char* source
   return true;
 }
 
-// Whether a king of the side not to move stands next to the mover's king: a position no game
-// reaches, on which the legal-move walk and the one-move legality test disagree (the walk lets a
-// king "give check").
-template <int W, int H>
-bool kings_touch(const vg::Game<W, H>& game) {
-  const vg::Position king = game.king_square(game.turn);
-  for (int dc = -1; dc <= 1; ++dc) {
-    for (int dr = -1; dr <= 1; ++dr) {
-      const vg::Position p{static_cast<uint8_t>(king.col + dc), static_cast<uint8_t>(king.row + dr)};
-      const auto piece = game.get_piece(p);
-      if (piece && piece->piece_type == vg::PieceType::King && piece->color != game.turn) return true;
-    }
-  }
-  return false;
-}
-
-// Positions with one king of each colour that do not touch: the ones on which moves are played.
-// A FEN may give a side several kings; make and unmake keep one stored king square per side and
-// do not yet take back a move of another king exactly, so such positions are only read.
+// Positions with one king of each colour, where the side not to move is not in check: the ones on
+// which moves are played. The FEN reader accepts more (several kings of a colour, the side not to
+// move in check, kings side by side), and on those the engine is known not to keep every game
+// readable: a legal move may capture a king, the walk and the one-move legality test disagree
+// about a king next to the other, and make and unmake keep one stored king square per side. Such
+// positions are read and written, but no move is played on them.
 template <int W, int H>
 bool playable(const vg::Game<W, H>& game) {
-  return game.piece_counts.get(vg::PieceType::King, vg::Color::White) == 1 &&
-         game.piece_counts.get(vg::PieceType::King, vg::Color::Black) == 1 && !kings_touch(game);
+  if (game.piece_counts.get(vg::PieceType::King, vg::Color::White) != 1 ||
+      game.piece_counts.get(vg::PieceType::King, vg::Color::Black) != 1) {
+    return false;
+  }
+  const vg::Color other = game.turn == vg::Color::White ? vg::Color::Black : vg::Color::White;
+  const int other_king = vg::Game<W, H>::square_index(game.king_square(other));
+  return !game.is_square_attacked_on(other_king, game.turn, game.board.white_pieces | game.board.black_pieces);
 }
 
 // FEN written from a game reads back to a game that writes the same FEN.
