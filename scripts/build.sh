@@ -9,7 +9,11 @@ kind=${1:-release}
 shift || true
 case "$kind" in
   release) dir=build; flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE=ON) ;;
+  # Unoptimised with line tables only: the sanitizers find the same faults, and the 144 sizes
+  # compile in a third of the time they take at -O1 -g (the tests run here on every CI run).
+  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE=ON
+                               "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG"
+                               "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG") ;;
   *) echo "usage: $0 [release|asan] [cmake options...]" >&2; exit 2 ;;
 esac
 

@@ -27,10 +27,23 @@ void show(const char* fen) {
 }  // namespace
 
 int main() {
-  show<8, 8>("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  show<10, 8>("rnbqkbbnqr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKBBNQR w KQkq - 0 1");
-  show<16, 16>("rnbqkbnrrnbqqbnr/pppppppppppppppp/16/16/16/16/16/16/16/16/16/16/16/16/"
-               "PPPPPPPPPPPPPPPP/RNBQKBNRRNBQQBNR w KQkq - 0 1");
-  show<8, 8>("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1 extra");
+  struct Sample {
+    int width, height;
+    const char* fen;
+  };
+  static constexpr Sample samples[] = {
+      {8, 8, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {10, 8, "rnbqkbbnqr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKBBNQR w KQkq - 0 1"},
+      {16, 16,
+       "rnbqkbnrrnbqqbnr/pppppppppppppppp/16/16/16/16/16/16/16/16/16/16/16/16/"
+       "PPPPPPPPPPPPPPPP/RNBQKBNRRNBQQBNR w KQkq - 0 1"},
+      {8, 8, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1 extra"},
+  };
+  for (const Sample& s : samples) {
+    vg::with_size(
+        static_cast<uint64_t>(s.width), static_cast<uint64_t>(s.height),
+        [&]<int W, int H>() { show<W, H>(s.fen); },
+        [&] { std::printf("Unsupported board size: %dx%d\n\n", s.width, s.height); });
+  }
   return 0;
 }

@@ -60,18 +60,12 @@ int main(int argc, char** argv) {
   }
   int width = 0, height = 0, depth = 0;
   if (n != 4 || !parse_int(args[3], depth) || depth < 0) return usage();
-  if (!parse_int(args[0], width) || !parse_int(args[1], height) || width < vg::MIN_BOARD_SIZE ||
-      width > vg::MAX_BOARD_SIZE || height < vg::MIN_BOARD_SIZE || height > vg::MAX_BOARD_SIZE) {
+  auto unsupported = [&] {
     std::fprintf(stderr, "Unsupported board size: %sx%s\n", args[0], args[1]);
     return 1;
-  }
-  int status = 1;
-  bool found = false;
-  vg::for_each_board_size([&]<int W, int H>() {
-    if (!found && W == width && H == height) {
-      found = true;
-      status = run<W, H>(args[2], depth, divide);
-    }
-  });
-  return status;
+  };
+  if (!parse_int(args[0], width) || !parse_int(args[1], height)) return unsupported();
+  // Negative numbers convert to huge ones, which no board has.
+  return vg::with_size(static_cast<uint64_t>(width), static_cast<uint64_t>(height),
+                       [&]<int W, int H>() { return run<W, H>(args[2], depth, divide); }, unsupported);
 }

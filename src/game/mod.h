@@ -16,11 +16,9 @@
 #include "../outcome.h"
 #include "../result.h"
 #include "../siphash.h"
+#include "sizes.h"
 
 namespace vg {
-
-inline constexpr int MIN_BOARD_SIZE = 5;
-inline constexpr int MAX_BOARD_SIZE = 16;
 
 // Twelve counters, index type*2 + (0 White, 1 Black).
 struct PieceCounts {
@@ -194,28 +192,7 @@ struct Game {
   void fill_chess_planes(float* buffer, Color us, int slot) const;
 };
 
-// Calls f.template operator()<W, H>() for every supported size; the dispatch backbone of tests
-// and bindings.
-template <class F>
-void for_each_board_size(F&& f) {
-  [&]<int... Ws>(std::integer_sequence<int, Ws...>) {
-    (
-        [&]<int Wd>() {
-          [&]<int... Hs>(std::integer_sequence<int, Hs...>) {
-            (f.template operator()<Wd + MIN_BOARD_SIZE, Hs + MIN_BOARD_SIZE>(), ...);
-          }(std::make_integer_sequence<int, MAX_BOARD_SIZE - MIN_BOARD_SIZE + 1>{});
-        }.template operator()<Ws>(),
-        ...);
-  }(std::make_integer_sequence<int, MAX_BOARD_SIZE - MIN_BOARD_SIZE + 1>{});
-}
-
-#define VG_FOR_EACH_HEIGHT(X, W) \
-  X(W, 5) X(W, 6) X(W, 7) X(W, 8) X(W, 9) X(W, 10) X(W, 11) X(W, 12) X(W, 13) X(W, 14) X(W, 15) X(W, 16)
-#define VG_FOR_EACH_SIZE(X)                                                                             \
-  VG_FOR_EACH_HEIGHT(X, 5) VG_FOR_EACH_HEIGHT(X, 6) VG_FOR_EACH_HEIGHT(X, 7) VG_FOR_EACH_HEIGHT(X, 8)     \
-  VG_FOR_EACH_HEIGHT(X, 9) VG_FOR_EACH_HEIGHT(X, 10) VG_FOR_EACH_HEIGHT(X, 11) VG_FOR_EACH_HEIGHT(X, 12) \
-  VG_FOR_EACH_HEIGHT(X, 13) VG_FOR_EACH_HEIGHT(X, 14) VG_FOR_EACH_HEIGHT(X, 15) VG_FOR_EACH_HEIGHT(X, 16)
-
+// Every size is compiled once, in its width's instance translation unit (instances/width.cpp).
 #define VG_EXTERN_GAME(W, H) extern template struct Game<W, H>;
 VG_FOR_EACH_SIZE(VG_EXTERN_GAME)
 #undef VG_EXTERN_GAME

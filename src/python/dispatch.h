@@ -13,12 +13,8 @@
 
 namespace vg::py {
 
-inline constexpr int SIZE_COUNT = MAX_BOARD_SIZE - MIN_BOARD_SIZE + 1;
-
-// (W - 5) * 12 + (H - 5): 8x8 is 39, 10x8 is 63, 16x16 is 143.
-constexpr int variant_index(int width, int height) {
-  return (width - MIN_BOARD_SIZE) * SIZE_COUNT + (height - MIN_BOARD_SIZE);
-}
+// The tag of a size: the engine's size_index, (W - 5) * 12 + (H - 5): 8x8 is 39, 10x8 is 63.
+constexpr int variant_index(int width, int height) { return size_index(width, height); }
 
 namespace dispatch_detail {
 
@@ -68,28 +64,13 @@ class GameVariant {
   uint8_t index_;
 };
 
-// Calls f(game) with the held game of its own size; every arm must return the same type.
+// Calls f(game) with the held game of its own size; every arm must return the same type. The tag
+// is set once, from one of the engine's sizes.
 template <class F>
 decltype(auto) visit(GameVariant& variant, F&& f) {
-  switch (variant.index()) {
-#define VG_VISIT_ARM(W, H) \
-  case variant_index(W, H): return f(variant.template get<W, H>());
-    VG_FOR_EACH_SIZE(VG_VISIT_ARM)
-#undef VG_VISIT_ARM
-  }
-  __builtin_unreachable();  // the tag is set once, from one of the 144 sizes
-}
-
-// Calls f.template operator()<W, H>() for the size of a tag: for code that has no game yet.
-template <class F>
-decltype(auto) with_size(int index, F&& f) {
-  switch (index) {
-#define VG_SIZE_ARM(W, H) \
-  case variant_index(W, H): return f.template operator()<W, H>();
-    VG_FOR_EACH_SIZE(VG_SIZE_ARM)
-#undef VG_SIZE_ARM
-  }
-  __builtin_unreachable();
+  return with_size_index(variant.index(), [&]<int W, int H>() -> decltype(auto) {
+    return f(variant.template get<W, H>());
+  });
 }
 
 inline void GameVariant::destroy() {

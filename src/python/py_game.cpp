@@ -46,19 +46,18 @@ PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
         !arg_bool(a[3], "castling_enabled", castling_enabled)) {
       return nullptr;
     }
-    // Sizes are refused before the FEN is looked at; unsigned wrap sends sizes below 5 far up.
-    if (width - MIN_BOARD_SIZE >= SIZE_COUNT || height - MIN_BOARD_SIZE >= SIZE_COUNT) {
+    // Sizes are refused before the FEN is looked at.
+    auto unsupported = [&]() -> PyObject* {
       return raise_value_error("Unsupported board size: " + std::to_string(width) + "x" + std::to_string(height));
-    }
-    const int index = variant_index(static_cast<int>(width), static_cast<int>(height));
-    return with_size(index, [&]<int W, int H>() -> PyObject* {
+    };
+    return with_size(width, height, [&]<int W, int H>() -> PyObject* {
       auto game = vg::Game<W, H>::from_fen(fen, castling_enabled);
       if (!game) return raise_value_error(game.error());
       PyGame* object = alloc_object<PyGame>(subtype);
       if (!object) return nullptr;
       object->variant.emplace(std::move(game.value()));
       return reinterpret_cast<PyObject*>(object);
-    });
+    }, unsupported);
   });
 }
 
