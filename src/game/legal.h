@@ -135,55 +135,12 @@ bool Game<W, H>::has_any_legal_move() {
 
 template <int W, int H>
 bool Game<W, H>::is_pseudo_legal_move_legal(const Move& m, Color color, PieceType type) {
-  const Color enemy = opponent(color);
-  const int from = square_index(m.src), to = square_index(m.dst);
-  PieceType captured = PieceType::None;
-  if (m.has(MoveFlag::CAPTURE) && !m.has(MoveFlag::EN_PASSANT)) {
-    captured = board.type_at(to);
-    if (captured == PieceType::None) stop("is_pseudo_legal_move_legal: piece type must exist at capture destination");
-  }
-  // The trial works on a copy of the bitboards and the king square, which restores every bit
-  // exactly, including squares such as an empty rook corner that the trial must not fill.
-  const Board<W, H> saved_board = board;
-  const Position saved_king = king_square(color);
-  BB& mine = board.pieces_of(color);
-  BB& theirs = board.pieces_of(enemy);
-  // The trial makes the move as make does: the rook moves only if it is there, the victim is
-  // taken only if it is there, and only a pawn promotes.
-  if (m.has(MoveFlag::CASTLING)) {
-    const bool kingside = m.dst.col > m.src.col;
-    const int corner = m.src.row * W + (kingside ? W - 1 : 0);
-    BB& rooks = board.by_type[type_index(PieceType::Rook)];
-    if (rooks.test(corner) && mine.test(corner)) {
-      const int rook_to = m.dst.row * W + m.dst.col + (kingside ? -1 : 1);
-      rooks.clear(corner);
-      mine.clear(corner);
-      rooks.set(rook_to);
-      mine.set(rook_to);
-    }
-  }
-  board.by_type[type_index(type)].clear(from);
-  mine.clear(from);
-  if (captured != PieceType::None) {
-    board.by_type[type_index(captured)].clear(to);
-    theirs.clear(to);
-  }
-  const PieceType placed = m.has(MoveFlag::PROMOTION) && type == PieceType::Pawn
-                               ? (m.promotion == PieceType::None ? PieceType::Queen : m.promotion)
-                               : type;
-  board.by_type[type_index(placed)].set(to);
-  mine.set(to);
-  if (type == PieceType::King) (color == Color::White ? white_king : black_king) = m.dst;
-  if (m.has(MoveFlag::EN_PASSANT)) {
-    const int victim = m.src.row * W + m.dst.col;
-    if (board.pawns().test(victim) && theirs.test(victim)) {
-      board.pawns().clear(victim);
-      theirs.clear(victim);
-    }
-  }
-  const bool attacked = is_square_attacked_on(square_index(king_square(color)), enemy, board.occupancy());
-  board = saved_board;
-  (color == Color::White ? white_king : black_king) = saved_king;
+  // The trial makes the move with the same core as make and takes it back with the same core as
+  // unmake, so it restores every bit exactly, including squares such as an empty rook corner.
+  MoveHistoryEntry undo;
+  place_move(m, Piece{type, color}, undo);
+  const bool attacked = is_square_attacked_on(square_index(king_square(color)), opponent(color), board.occupancy());
+  take_back_move(undo);
   return !attacked;
 }
 

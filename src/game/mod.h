@@ -43,17 +43,20 @@ struct PieceCounts {
   friend bool operator==(const PieceCounts&, const PieceCounts&) = default;
 };
 
-// What unmake needs that it cannot recompute from the move itself.
+// What unmake needs that it cannot recompute from the move itself. Written in place on the
+// history by the make step, and by the legality trial on the stack.
 struct MoveHistoryEntry {
+  Move mv;
+  Piece mover;     // the piece that stood on the source square
+  Piece captured;  // what stood on the destination; type None when nothing did
+  Position prev_king;  // the mover colour's stored king square before the move
   CastlingRights prev_castling_rights;
   uint32_t prev_halfmove_clock;
-  PieceCounts prev_piece_counts;
-  std::optional<Piece> captured;
-  Move mv;
   std::optional<Position> prev_en_passant;
   // Which of the move's side effects were carried out. A position read from FEN may lack the
   // castling rook or the en-passant victim, and a hand-made move may carry PROMOTION on a piece
-  // that is not a pawn; such effects are skipped, and unmake must know which ones happened.
+  // that is not a pawn or CASTLING with the rook's square taken; such effects are skipped, and
+  // unmake must know which ones happened.
   uint8_t effects;
 
   friend bool operator==(const MoveHistoryEntry&, const MoveHistoryEntry&) = default;
@@ -159,6 +162,18 @@ struct Game {
   bool is_legal_move(const Move& move);
   MoveList legal_moves_for_position(uint8_t col, uint8_t row);
 
+  // --- the mutation core (make_move.h): the only code that edits the bitboards of a game in
+  // play. Each primitive keeps the bitboards, the piece counts and the stored king squares in step.
+  void put_piece(int sq, Piece piece);
+  void remove_piece(int sq, Piece piece);
+  void move_piece(int from, int to, Piece piece);
+  // The castling rook between its corner and the square beside the king's destination.
+  void move_castling_rook(const Move& move, Color mover, bool forward);
+  // The board part of a move (pieces, counts, king square), recording in `undo` what it did.
+  void place_move(const Move& move, Piece mover, MoveHistoryEntry& undo);
+  // Exactly undoes place_move.
+  void take_back_move(const MoveHistoryEntry& undo);
+
   // --- make and unmake (make_move.h) ---
   void apply_move(const Move& move, Color mover, PieceType mover_type);
   bool make_move(const Move& move);
@@ -180,6 +195,10 @@ struct Game {
   Result<Move> move_from_lan(std::string_view lan) const;
   uint8_t infer_move_flags(uint8_t from_col, uint8_t from_row, uint8_t to_col, uint8_t to_row,
                            PieceType type) const;
+  // Whether a king's step from `from` two columns left onto column 0 is the castling move that
+  // the generator makes on a narrow board: the side to move's king, its queenside right, and its
+  // own rook in that corner.
+  bool is_generated_corner_castling(Position from, Position to) const;
 
   // --- FEN output and text (fen_out.h) ---
   std::string to_fen();
