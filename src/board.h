@@ -157,22 +157,6 @@ struct Board {
     return Piece{t, color_at(sq)};
   }
 
-  // Puts a piece on a square (replacing what stood there) or empties it; squares off the board
-  // are ignored.
-  void set_piece(Position p, std::optional<Piece> piece) {
-    if (p.col >= W || p.row >= H) return;
-    int sq = p.row * W + p.col;
-    PieceType old = type_at(sq);
-    if (old != PieceType::None) {
-      by_type[type_index(old)].clear(sq);
-      if (white_pieces.test(sq)) white_pieces.clear(sq);
-      else black_pieces.clear(sq);
-    }
-    if (!piece) return;
-    by_type[type_index(piece->piece_type)].set(sq);
-    pieces_of(piece->color).set(sq);
-  }
-
   friend bool operator==(const Board&, const Board&) = default;
 };
 

@@ -16,7 +16,6 @@ bool Game<W, H>::for_each_legal_move(Visitor&& visitor) {
   const Color us = turn, them = opponent(turn);
   const int king = square_index(king_square(us));
   const BB& own = board.pieces_of(us);
-  const BB& enemy = board.pieces_of(them);
   const BB occ = board.occupancy();
 
   // The king: any neighbouring square the enemy does not attack with the king lifted off the
@@ -29,24 +28,12 @@ bool Game<W, H>::for_each_legal_move(Visitor&& visitor) {
     if (is_square_attacked_on(to, them, occ_without_king)) continue;
     if (visitor(make_move_value<W>(king, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
   }
-
-  if (castling_enabled && info.checker_count == 0) {
-    const Position k = king_square(us);
-    if (k.col <= W - 4 && kingside_right(castling_rights, us)) {
-      if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} + 2, W - 1, them, occ_without_king)) {
-        if (visitor(*m)) return true;
-      }
-    }
-    if (k.col >= 2 && queenside_right(castling_rights, us)) {
-      if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} - 2, 0, them, occ_without_king)) {
-        if (visitor(*m)) return true;
-      }
-    }
-  }
+  if (info.checker_count == 0 && castling_moves(king, us, occ_without_king, visitor)) return true;
   if (info.checker_count >= 2) return false;
 
-  using Rules = PawnRules<W, H>;
-  const auto ep = en_passant_index();
+  // En passant is tried on the board: the analysis cannot see the rank that opens when both
+  // pawns leave it.
+  auto en_passant_ok = [&](const Move& m) { return is_pseudo_legal_move_legal(m, us, PieceType::Pawn); };
   BB others = own;
   others.clear(king);
   for (int s : others) {
@@ -56,64 +43,7 @@ bool Game<W, H>::for_each_legal_move(Visitor&& visitor) {
     if (pinned && type == PieceType::Knight) continue;
     const BB mask = pinned ? info.check_mask & info.pin_rays[s] : info.check_mask;
     if (mask.none()) continue;
-
-    auto emit_targets = [&](const BB& targets) {
-      for (int to : targets) {
-        if (visitor(make_move_value<W>(s, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
-      }
-      return false;
-    };
-    switch (type) {
-      case PieceType::Knight:
-        if (emit_targets((g.knight_attacks[s] - own) & mask)) return true;
-        break;
-      case PieceType::Bishop:
-        if (emit_targets((diagonal_attacks<W, H>(s, occ) - own) & mask)) return true;
-        break;
-      case PieceType::Rook:
-        if (emit_targets((orthogonal_attacks<W, H>(s, occ) - own) & mask)) return true;
-        break;
-      case PieceType::Queen:
-        if (emit_targets(((orthogonal_attacks<W, H>(s, occ) | diagonal_attacks<W, H>(s, occ)) - own) & mask)) return true;
-        break;
-      case PieceType::Pawn: {
-        const int row = s / W;
-        const bool promotes = row == Rules::promotion_origin_row(us);
-        auto emit_pawn = [&](int to, uint8_t flags) {
-          if (!promotes) return visitor(make_move_value<W>(s, to, flags));
-          for (PieceType t : PROMOTION_ORDER) {
-            if (visitor(make_move_value<W>(s, to, flags | MoveFlag::PROMOTION, t))) return true;
-          }
-          return false;
-        };
-        const int ahead_row = row + (us == Color::White ? 1 : -1);
-        if (ahead_row >= 0 && ahead_row < H) {
-          const int ahead = s + Rules::step(us);
-          if (!occ.test(ahead)) {
-            if (mask.test(ahead) && emit_pawn(ahead, 0)) return true;
-            if (row == Rules::double_push_origin_row(us)) {
-              const int two_ahead = ahead + Rules::step(us);
-              if (!occ.test(two_ahead) && mask.test(two_ahead) &&
-                  visitor(make_move_value<W>(s, two_ahead, MoveFlag::DOUBLE_PUSH))) {
-                return true;
-              }
-            }
-          }
-        }
-        const BB& attacks = g.pawn_attacks[color_index(us)][s];
-        for (int to : attacks & enemy & mask) {
-          if (emit_pawn(to, MoveFlag::CAPTURE)) return true;
-        }
-        if (ep && attacks.test(*ep)) {
-          const Move m = make_move_value<W>(s, *ep, MoveFlag::CAPTURE | MoveFlag::EN_PASSANT);
-          if (is_pseudo_legal_move_legal(m, us, PieceType::Pawn) && visitor(m)) return true;
-        }
-        break;
-      }
-      case PieceType::King:  // a second king of the side to move: only the stored king moves
-      case PieceType::None:
-        break;
-    }
+    if (piece_moves(s, type, us, mask, en_passant_ok, visitor)) return true;
   }
   return false;
 }

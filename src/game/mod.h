@@ -145,12 +145,17 @@ struct Game {
   // --- pseudo-legal moves (movegen.h) ---
   void generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t row, Color color, PieceType type,
                                                   MoveList& list) const;
-  void generate_sliding_moves_from_attacks_into(uint8_t col, uint8_t row, Color color, const BB& attacks,
-                                                MoveList& list) const;
-  void try_generate_castle(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col, Color enemy,
-                           MoveList& list) const;
   std::optional<Move> try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
                                        Color enemy, const BB& occupancy) const;
+  // The one generator of the pieces' rules, shared by the pseudo-legal list and the legal walk.
+  // Castling of the king on `king` (kingside first), for a king not in check; emit(move) answers
+  // whether to stop, and so do these functions.
+  template <class Emit>
+  bool castling_moves(int king, Color us, const BB& occ_without_king, Emit&& emit) const;
+  // The moves of a piece other than a king onto targets within `mask`; an en-passant capture is
+  // produced when en_passant_ok(move) holds, whatever the mask.
+  template <class EnPassantOk, class Emit>
+  bool piece_moves(int sq, PieceType type, Color us, const BB& mask, EnPassantOk&& en_passant_ok, Emit&& emit) const;
   MoveList pseudo_legal_moves() const;
 
   // --- legal moves (legal.h); these test moves in place and restore the game ---
@@ -158,6 +163,8 @@ struct Game {
   bool for_each_legal_move(Visitor&& visitor);
   MoveList legal_moves();
   bool has_any_legal_move();
+  // legal_moves().size() without producing the moves (count_moves.h).
+  uint64_t count_legal_moves();
   bool is_pseudo_legal_move_legal(const Move& move, Color color, PieceType type);
   bool is_legal_move(const Move& move);
   MoveList legal_moves_for_position(uint8_t col, uint8_t row);

@@ -81,6 +81,7 @@ template <int W, int H>
     g.to_fen();
     g.encode_game_planes();
     const MoveList legal = g.legal_moves();
+    if (g.count_legal_moves() != legal.size()) return ::testing::AssertionFailure() << "move count differs";
     for (size_t i = 0; i < legal.size() && i < 3; ++i) g.move_to_san(legal[i]);
     g.outcome();
   } catch (const Stop& s) {
