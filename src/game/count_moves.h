@@ -41,10 +41,7 @@ uint64_t Game<W, H>::count_legal_moves() {
     ++count;
     return false;
   };
-  BB occ_without_king = occ;
-  occ_without_king.clear(king);
-  for (int to : g.king_attacks[king] - own) count += !is_square_attacked_on(to, them, occ_without_king);
-  if (info.checker_count == 0) castling_moves(king, us, occ_without_king, counter);
+  king_moves(king, us, info.checker_count == 0, counter);
   if (info.checker_count >= 2) return count;
 
   const BB mask = info.check_mask;

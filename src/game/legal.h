@@ -11,24 +11,12 @@ namespace vg {
 template <int W, int H>
 template <class Visitor>
 bool Game<W, H>::for_each_legal_move(Visitor&& visitor) {
-  const auto& g = GEOMETRY<W, H>;
   const CheckPinInfo<W, H> info = analyse_checks_and_pins<false>();
-  const Color us = turn, them = opponent(turn);
+  const Color us = turn;
   const int king = square_index(king_square(us));
   const BB& own = board.pieces_of(us);
-  const BB occ = board.occupancy();
 
-  // The king: any neighbouring square the enemy does not attack with the king lifted off the
-  // board (so that it cannot step back along a checking line). This asks about each target
-  // instead of building the whole danger set: the answer is the same, since an attack on a
-  // square never depends on what stands on that square itself, and a king has few targets.
-  BB occ_without_king = occ;
-  occ_without_king.clear(king);
-  for (int to : g.king_attacks[king] - own) {
-    if (is_square_attacked_on(to, them, occ_without_king)) continue;
-    if (visitor(make_move_value<W>(king, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
-  }
-  if (info.checker_count == 0 && castling_moves(king, us, occ_without_king, visitor)) return true;
+  if (king_moves(king, us, info.checker_count == 0, visitor)) return true;
   if (info.checker_count >= 2) return false;
 
   // En passant is tried on the board: the analysis cannot see the rank that opens when both

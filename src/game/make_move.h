@@ -5,6 +5,9 @@
 // taking it back undoes exactly that.
 #pragma once
 
+#include <array>
+#include <bit>
+
 #include "../stop.h"
 #include "legal.h"
 
@@ -14,7 +17,7 @@ namespace make_detail {
 
 // The castling right whose rook starts on this square, if it is a corner.
 template <int W, int H>
-void clear_corner_right(CastlingRights& rights, Position p) {
+constexpr void clear_corner_right(CastlingRights& rights, Position p) {
   if (p.row == 0 && p.col == W - 1) rights.white_kingside = false;
   if (p.row == 0 && p.col == 0) rights.white_queenside = false;
   if (p.row == H - 1 && p.col == W - 1) rights.black_kingside = false;
@@ -44,26 +47,46 @@ inline PieceType promoted_type(const Move& m) {
   return type_index(m.promotion) < PIECE_TYPE_COUNT ? m.promotion : PieceType::Queen;
 }
 
+// Castling rights as one word, one byte per right, so that a move clears them with one AND.
+inline uint32_t rights_bits(CastlingRights r) { return std::bit_cast<uint32_t>(r); }
+
+// Per square, the rights that a move from (a rook's) or onto that square keeps: all but the
+// right whose rook starts on it, if it is a corner.
+template <int W, int H>
+inline constexpr auto RIGHTS_KEPT = [] {
+  std::array<uint32_t, W * H> kept{};
+  for (int sq = 0; sq < W * H; ++sq) {
+    CastlingRights r{true, true, true, true};
+    clear_corner_right<W, H>(r, Position{static_cast<uint8_t>(sq % W), static_cast<uint8_t>(sq / W)});
+    kept[sq] = std::bit_cast<uint32_t>(r);
+  }
+  return kept;
+}();
+
+// The rights a king's move keeps: the other colour's.
+inline constexpr uint32_t KING_MOVE_KEPT[2] = {std::bit_cast<uint32_t>(CastlingRights{false, false, true, true}),
+                                                std::bit_cast<uint32_t>(CastlingRights{true, true, false, false})};
+
 inline constexpr uint8_t SPECIAL_FLAGS = MoveFlag::CASTLING | MoveFlag::EN_PASSANT | MoveFlag::PROMOTION;
 
 }  // namespace make_detail
 
 template <int W, int H>
-inline void Game<W, H>::put_piece(int sq, Piece piece) {
+[[gnu::always_inline]] inline void Game<W, H>::put_piece(int sq, Piece piece) {
   board.by_type[type_index(piece.piece_type)].set(sq);
   board.pieces_of(piece.color).set(sq);
   ++piece_counts.at(piece.piece_type, piece.color);
 }
 
 template <int W, int H>
-inline void Game<W, H>::remove_piece(int sq, Piece piece) {
+[[gnu::always_inline]] inline void Game<W, H>::remove_piece(int sq, Piece piece) {
   board.by_type[type_index(piece.piece_type)].clear(sq);
   board.pieces_of(piece.color).clear(sq);
   --piece_counts.at(piece.piece_type, piece.color);
 }
 
 template <int W, int H>
-inline void Game<W, H>::move_piece(int from, int to, Piece piece) {
+[[gnu::always_inline]] inline void Game<W, H>::move_piece(int from, int to, Piece piece) {
   BB& type_board = board.by_type[type_index(piece.piece_type)];
   BB& colour_board = board.pieces_of(piece.color);
   type_board.clear(from);
@@ -160,12 +183,15 @@ void Game<W, H>::apply_move(const Move& m, Color c, PieceType t) {
   undo.prev_en_passant = en_passant_square;
   place_move(m, Piece{t, c}, undo);
 
-  if (t == PieceType::Rook) make_detail::clear_corner_right<W, H>(castling_rights, m.src);
-  if (t == PieceType::King) {
-    if (c == Color::White) castling_rights.white_kingside = castling_rights.white_queenside = false;
-    else castling_rights.black_kingside = castling_rights.black_queenside = false;
+  // A rook leaving its corner, the king moving, or any piece landing on a corner (a capture of
+  // the rook at home) ends the rights concerned, whatever the colours.
+  if (uint32_t rights = make_detail::rights_bits(castling_rights)) {
+    using make_detail::RIGHTS_KEPT;
+    if (t == PieceType::Rook) rights &= RIGHTS_KEPT<W, H>[square_index(m.src)];
+    if (t == PieceType::King) rights &= make_detail::KING_MOVE_KEPT[color_index(c)];
+    rights &= RIGHTS_KEPT<W, H>[square_index(m.dst)];
+    castling_rights = std::bit_cast<CastlingRights>(rights);
   }
-  make_detail::clear_corner_right<W, H>(castling_rights, m.dst);
 
   en_passant_square.reset();
   if (t == PieceType::Pawn || undo.captured.piece_type != PieceType::None) halfmove_clock = 0;
@@ -219,7 +245,7 @@ bool Game<W, H>::unmake_move() {
   const MoveHistoryEntry& undo = history.back();
   const Move& m = undo.mv;
   // Checked before anything changes, so a stop leaves the game exactly as it was.
-  if (!on_board(m.dst) || board.type_at(square_index(m.dst)) == PieceType::None) {
+  if (!on_board(m.dst) || !board.occupancy().test(square_index(m.dst))) {
     stop("no piece at move dst during unmake");
   }
   take_back_move(undo);

@@ -136,6 +136,8 @@ struct Game {
 
   // --- attacks, check and pins (check_pin.h) ---
   bool is_square_attacked_on(int sq, Color attacker, const BB& occupancy) const;
+  // Every square that a piece of `attacker` attacks, sliders stopped by `occupancy`.
+  BB attacked_squares(Color attacker, const BB& occupancy) const;
   CheckPinInfo<W, H> compute_check_pin_info() const;
   // The analysis without king_danger, for the walk, which asks about the king's few target
   // squares one by one instead.
@@ -145,13 +147,20 @@ struct Game {
   // --- pseudo-legal moves (movegen.h) ---
   void generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t row, Color color, PieceType type,
                                                   MoveList& list) const;
+  // The castling move between these columns when the path to the rook is empty and no square
+  // the king crosses or lands on is attacked (attacked(square) answers that).
+  template <class Attacked>
   std::optional<Move> try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
-                                       Color enemy, const BB& occupancy) const;
-  // The one generator of the pieces' rules, shared by the pseudo-legal list and the legal walk.
-  // Castling of the king on `king` (kingside first), for a king not in check; emit(move) answers
-  // whether to stop, and so do these functions.
+                                       const BB& occupancy, Attacked&& attacked) const;
+  // The one generator of the pieces' rules, shared by the pseudo-legal list, the legal walk and
+  // the move count; emit(move) answers whether to stop, and so do these functions.
+  // Castling of the king on `king` (kingside first), for a king not in check.
+  template <class Attacked, class Emit>
+  bool castling_moves(int king, Color us, const BB& occ_without_king, Attacked&& attacked, Emit&& emit) const;
+  // The legal moves of the stored king: its steps onto squares not attacked, then castling when
+  // castling_allowed (the king is not in check).
   template <class Emit>
-  bool castling_moves(int king, Color us, const BB& occ_without_king, Emit&& emit) const;
+  bool king_moves(int king, Color us, bool castling_allowed, Emit&& emit) const;
   // The moves of a piece other than a king onto targets within `mask`; an en-passant capture is
   // produced when en_passant_ok(move) holds, whatever the mask.
   template <class EnPassantOk, class Emit>

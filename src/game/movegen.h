@@ -51,38 +51,68 @@ inline void push_pawn_move(MoveList& list, int from, int to, uint8_t flags, bool
 }
 
 template <int W, int H>
+template <class Attacked>
 std::optional<Move> Game<W, H>::try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
-                                                 Color enemy, const BB& occupancy) const {
+                                                 const BB& occupancy, Attacked&& attacked) const {
   if ((castling_path<W, H>(king_col, row, rook_col) & occupancy).any()) return std::nullopt;
   const size_t first = target_col > king_col ? size_t{king_col} + 1 : target_col;
   const size_t last = target_col > king_col ? target_col : size_t{king_col} - 1;
   for (size_t c = first; c <= last; ++c) {
-    const int sq = static_cast<int>(row * W + c);
-    BB occ = occupancy;
-    occ.clear(sq);
-    if (is_square_attacked_on(sq, enemy, occ)) return std::nullopt;
+    if (attacked(static_cast<int>(row * W + c))) return std::nullopt;
   }
   return Move{Position{king_col, row}, Position{static_cast<uint8_t>(target_col), row}, MoveFlag::CASTLING,
               PieceType::None};
 }
 
 template <int W, int H>
-template <class Emit>
-bool Game<W, H>::castling_moves(int king, Color us, const BB& occ_without_king, Emit&& emit) const {
+template <class Attacked, class Emit>
+bool Game<W, H>::castling_moves(int king, Color us, const BB& occ_without_king, Attacked&& attacked,
+                                Emit&& emit) const {
   if (!castling_enabled) return false;
   const Position k = position_of<W>(king);
-  const Color enemy = opponent(us);
   if (k.col <= W - 4 && kingside_right(castling_rights, us)) {
-    if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} + 2, W - 1, enemy, occ_without_king)) {
+    if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} + 2, W - 1, occ_without_king, attacked)) {
       if (emit(*m)) return true;
     }
   }
   if (k.col >= 2 && queenside_right(castling_rights, us)) {
-    if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} - 2, 0, enemy, occ_without_king)) {
+    if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} - 2, 0, occ_without_king, attacked)) {
       if (emit(*m)) return true;
     }
   }
   return false;
+}
+
+template <int W, int H>
+template <class Emit>
+bool Game<W, H>::king_moves(int king, Color us, bool castling_allowed, Emit&& emit) const {
+  const auto& g = GEOMETRY<W, H>;
+  const Color them = opponent(us);
+  const BB occ = board.occupancy();
+  BB occ_without_king = occ;
+  occ_without_king.clear(king);
+  const BB targets = g.king_attacks[king] - board.pieces_of(us);
+  // The castlings whose path to the rook is empty: each asks about two squares.
+  int castlings = 0;
+  if (castling_allowed && castling_enabled) {
+    const Position k = position_of<W>(king);
+    castlings += k.col <= W - 4 && kingside_right(castling_rights, us) &&
+                 (castling_path<W, H>(k.col, k.row, W - 1) & occ_without_king).none();
+    castlings += k.col >= 2 && queenside_right(castling_rights, us) &&
+                 (castling_path<W, H>(k.col, k.row, 0) & occ_without_king).none();
+  }
+  // The enemy's attacks with the king lifted off the board (so that it cannot step back along a
+  // checking line). An attack on a square never depends on what stands on that square itself, so
+  // one set answers every target; with few squares to ask about, asking square by square is
+  // cheaper than building the set.
+  const bool whole_set = targets.count() + 2 * castlings >= 4;
+  const BB danger = whole_set ? attacked_squares(them, occ_without_king) : BB{};
+  auto attacked = [&](int sq) { return whole_set ? danger.test(sq) : is_square_attacked_on(sq, them, occ_without_king); };
+  for (int to : targets) {
+    if (attacked(to)) continue;
+    if (emit(make_move_value<W>(king, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
+  }
+  return castlings != 0 && castling_moves(king, us, occ_without_king, attacked, emit);
 }
 
 template <int W, int H>
@@ -170,10 +200,11 @@ void Game<W, H>::generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t
   for (int to : GEOMETRY<W, H>.king_attacks[sq] - board.pieces_of(color)) {
     list.push_back(make_move_value<W>(sq, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}));
   }
-  if (!castling_enabled || is_square_attacked_on(square_index(king_square(color)), opponent(color), occ)) return;
+  const Color enemy = opponent(color);
+  if (!castling_enabled || is_square_attacked_on(square_index(king_square(color)), enemy, occ)) return;
   BB without_king = occ;
   without_king.clear(sq);
-  castling_moves(sq, color, without_king, append);
+  castling_moves(sq, color, without_king, [&](int s) { return is_square_attacked_on(s, enemy, without_king); }, append);
 }
 
 template <int W, int H>
