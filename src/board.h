@@ -39,6 +39,10 @@ struct BoardGeometry {
   BB knight_attacks[N];
   BB pawn_attacks[2][N];  // [White, Black]
   BB rays[8][N];
+  // Every square on the rank and file, or on the two diagonals, through a square (itself
+  // excluded): where a slider must stand to have any bearing on that square.
+  BB orthogonal_lines[N];
+  BB diagonal_lines[N];
 };
 
 namespace detail {
@@ -82,6 +86,8 @@ constexpr BoardGeometry<W, H> make_geometry() {
         r += DIRECTION_ROW_STEP[d];
       }
     }
+    g.orthogonal_lines[sq] = g.rays[North][sq] | g.rays[South][sq] | g.rays[East][sq] | g.rays[West][sq];
+    g.diagonal_lines[sq] = g.rays[NorthEast][sq] | g.rays[NorthWest][sq] | g.rays[SouthEast][sq] | g.rays[SouthWest][sq];
   }
   return g;
 }
@@ -102,7 +108,7 @@ inline constexpr std::array<PieceType, 64> PIECE_TYPE_BY_MASK = [] {
 
 // The squares a slider on `sq` reaches in one direction, up to and including the first blocker.
 template <int W, int H, int Dir>
-inline Bitboard<W * H> ray_attacks(int sq, const Bitboard<W * H>& occupancy) {
+[[gnu::always_inline]] inline Bitboard<W * H> ray_attacks(int sq, const Bitboard<W * H>& occupancy) {
   const auto& rays = GEOMETRY<W, H>.rays[Dir];
   Bitboard<W * H> ray = rays[sq];
   Bitboard<W * H> blockers = ray & occupancy;
@@ -111,13 +117,13 @@ inline Bitboard<W * H> ray_attacks(int sq, const Bitboard<W * H>& occupancy) {
 }
 
 template <int W, int H>
-inline Bitboard<W * H> orthogonal_attacks(int sq, const Bitboard<W * H>& occupancy) {
+[[gnu::always_inline]] inline Bitboard<W * H> orthogonal_attacks(int sq, const Bitboard<W * H>& occupancy) {
   return ray_attacks<W, H, North>(sq, occupancy) | ray_attacks<W, H, South>(sq, occupancy) |
          ray_attacks<W, H, East>(sq, occupancy) | ray_attacks<W, H, West>(sq, occupancy);
 }
 
 template <int W, int H>
-inline Bitboard<W * H> diagonal_attacks(int sq, const Bitboard<W * H>& occupancy) {
+[[gnu::always_inline]] inline Bitboard<W * H> diagonal_attacks(int sq, const Bitboard<W * H>& occupancy) {
   return ray_attacks<W, H, NorthEast>(sq, occupancy) | ray_attacks<W, H, NorthWest>(sq, occupancy) |
          ray_attacks<W, H, SouthEast>(sq, occupancy) | ray_attacks<W, H, SouthWest>(sq, occupancy);
 }
@@ -143,7 +149,7 @@ struct Board {
   const BB& pieces_of(Color c) const { return c == Color::White ? white_pieces : black_pieces; }
   BB occupancy() const { return white_pieces | black_pieces; }
 
-  PieceType type_at(int sq) const {
+  [[gnu::always_inline]] PieceType type_at(int sq) const {
     unsigned mask = by_type[0].bit(sq) | by_type[1].bit(sq) << 1 | by_type[2].bit(sq) << 2 |
                     by_type[3].bit(sq) << 3 | by_type[4].bit(sq) << 4 | by_type[5].bit(sq) << 5;
     return PIECE_TYPE_BY_MASK[mask];
@@ -155,22 +161,6 @@ struct Board {
     PieceType t = type_at(sq);
     if (t == PieceType::None) return std::nullopt;
     return Piece{t, color_at(sq)};
-  }
-
-  // Puts a piece on a square (replacing what stood there) or empties it; squares off the board
-  // are ignored.
-  void set_piece(Position p, std::optional<Piece> piece) {
-    if (p.col >= W || p.row >= H) return;
-    int sq = p.row * W + p.col;
-    PieceType old = type_at(sq);
-    if (old != PieceType::None) {
-      by_type[type_index(old)].clear(sq);
-      if (white_pieces.test(sq)) white_pieces.clear(sq);
-      else black_pieces.clear(sq);
-    }
-    if (!piece) return;
-    by_type[type_index(piece->piece_type)].set(sq);
-    pieces_of(piece->color).set(sq);
   }
 
   friend bool operator==(const Board&, const Board&) = default;

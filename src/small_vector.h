@@ -53,6 +53,12 @@ class SmallVector {
     if (size_ == capacity_) [[unlikely]] grow(capacity_ * 2);
     data_[size_++] = value;
   }
+  // Appends an element left for the caller to fill in place, so that a large record is written
+  // once instead of being assembled in a temporary and copied.
+  [[gnu::always_inline]] T& push_back_slot() {
+    if (size_ == capacity_) [[unlikely]] grow(capacity_ * 2);
+    return data_[size_++];
+  }
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
 

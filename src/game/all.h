@@ -3,6 +3,7 @@
 
 #include "action.h"
 #include "check_pin.h"
+#include "count_moves.h"
 #include "fen_out.h"
 #include "legal.h"
 #include "make_move.h"

@@ -15,11 +15,27 @@ bool Game<W, H>::is_square_attacked_on(int sq, Color attacker, const BB& occupan
   const BB knights = board.knights() & theirs;
   if (knights.any() && (knights & g.knight_attacks[sq]).any()) return true;
   if ((board.kings() & theirs & g.king_attacks[sq]).any()) return true;
-  const BB orthogonal = (board.rooks() | board.queens()) & theirs;
+  // Sliders are asked about only when one stands on a line through the square.
+  const BB orthogonal = (board.rooks() | board.queens()) & theirs & g.orthogonal_lines[sq];
   if (orthogonal.any() && (orthogonal & orthogonal_attacks<W, H>(sq, occupancy)).any()) return true;
-  const BB diagonal = (board.bishops() | board.queens()) & theirs;
+  const BB diagonal = (board.bishops() | board.queens()) & theirs & g.diagonal_lines[sq];
   if (diagonal.any() && (diagonal & diagonal_attacks<W, H>(sq, occupancy)).any()) return true;
   return false;
+}
+
+template <int W, int H>
+typename Game<W, H>::BB Game<W, H>::attacked_squares(Color attacker, const BB& occupancy) const {
+  const auto& g = GEOMETRY<W, H>;
+  const BB& theirs = board.pieces_of(attacker);
+  const BB pawns = board.pawns() & theirs;
+  BB attacked = attacker == Color::White
+                    ? (pawns & g.not_first_file).shifted_up(W - 1) | (pawns & g.not_last_file).shifted_up(W + 1)
+                    : (pawns & g.not_first_file).shifted_down(W + 1) | (pawns & g.not_last_file).shifted_down(W - 1);
+  for (int s : board.knights() & theirs) attacked |= g.knight_attacks[s];
+  for (int s : board.kings() & theirs) attacked |= g.king_attacks[s];
+  for (int s : (board.rooks() | board.queens()) & theirs) attacked |= orthogonal_attacks<W, H>(s, occupancy);
+  for (int s : (board.bishops() | board.queens()) & theirs) attacked |= diagonal_attacks<W, H>(s, occupancy);
+  return attacked;
 }
 
 namespace check_pin_detail {
@@ -27,12 +43,13 @@ namespace check_pin_detail {
 // One line from the king: a slider of the line's kind as the first piece gives check; an own
 // piece followed by such a slider is pinned.
 template <int W, int H, int Dir>
-void scan_ray_for_check_pin(int king, const Bitboard<W * H>& occupancy, const Bitboard<W * H>& own,
+[[gnu::always_inline]] inline void scan_ray_for_check_pin(int king, const Bitboard<W * H>& occupancy, const Bitboard<W * H>& own,
                             const Bitboard<W * H>& enemy_sliders, CheckPinInfo<W, H>& info) {
   const auto& rays = GEOMETRY<W, H>.rays[Dir];
   const Bitboard<W * H>& ray = rays[king];
+  // No slider of the line's kind anywhere on it: neither check nor pin (the common case).
+  if ((ray & enemy_sliders).none()) return;
   const Bitboard<W * H> blockers = ray & occupancy;
-  if (blockers.none()) return;
   const int b = steps_up(Dir) ? blockers.lowest() : blockers.highest();
   if (enemy_sliders.test(b)) {
     ++info.checker_count;
@@ -73,15 +90,16 @@ CheckPinInfo<W, H> Game<W, H>::analyse_checks_and_pins() const {
   const BB& own = board.pieces_of(us);
   const BB& enemy = board.pieces_of(them);
 
+  // Only lines through the king that hold an enemy slider can give check or pin.
   const BB orthogonal = (board.rooks() | board.queens()) & enemy;
-  if (orthogonal.any()) {
+  if ((orthogonal & g.orthogonal_lines[king]).any()) {
     scan_ray_for_check_pin<W, H, North>(king, occ, own, orthogonal, info);
     scan_ray_for_check_pin<W, H, South>(king, occ, own, orthogonal, info);
     scan_ray_for_check_pin<W, H, East>(king, occ, own, orthogonal, info);
     scan_ray_for_check_pin<W, H, West>(king, occ, own, orthogonal, info);
   }
   const BB diagonal = (board.bishops() | board.queens()) & enemy;
-  if (diagonal.any()) {
+  if ((diagonal & g.diagonal_lines[king]).any()) {
     scan_ray_for_check_pin<W, H, NorthEast>(king, occ, own, diagonal, info);
     scan_ray_for_check_pin<W, H, NorthWest>(king, occ, own, diagonal, info);
     scan_ray_for_check_pin<W, H, SouthEast>(king, occ, own, diagonal, info);

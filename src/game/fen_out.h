@@ -1,7 +1,7 @@
 // Positions as text: FEN output, the board diagram and the game's text form.
 #pragma once
 
-#include "mod.h"
+#include "legal.h"
 
 namespace vg {
 
@@ -9,21 +9,13 @@ template <int W, int H>
 bool Game<W, H>::has_legal_en_passant() {
   auto ep = en_passant_index();  // a stored square off this board cannot be captured onto
   if (!ep) return false;
-  const Color us = turn, them = opponent(turn);
-  BB candidates = board.pawns() & board.pieces_of(us) & GEOMETRY<W, H>.pawn_attacks[color_index(them)][*ep];
-  const int king = square_index(king_square(us));
+  const Color us = turn;
+  const BB candidates = board.pawns() & board.pieces_of(us) & GEOMETRY<W, H>.pawn_attacks[color_index(opponent(us))][*ep];
   for (int from : candidates) {
-    const int victim = (from / W) * W + *ep % W;
-    const Board<W, H> saved = board;
-    board.pawns().clear(from);
-    board.pieces_of(us).clear(from);
-    board.pawns().clear(victim);
-    board.pieces_of(them).clear(victim);
-    board.pawns().set(*ep);
-    board.pieces_of(us).set(*ep);
-    const bool attacked = is_square_attacked_on(king, them, board.occupancy());
-    board = saved;
-    if (!attacked) return true;
+    if (is_pseudo_legal_move_legal(make_move_value<W>(from, *ep, MoveFlag::CAPTURE | MoveFlag::EN_PASSANT), us,
+                                   PieceType::Pawn)) {
+      return true;
+    }
   }
   return false;
 }

@@ -41,17 +41,20 @@ struct PieceCounts {
   friend bool operator==(const PieceCounts&, const PieceCounts&) = default;
 };
 
-// What unmake needs that it cannot recompute from the move itself.
+// What unmake needs that it cannot recompute from the move itself. Written in place on the
+// history by the make step, and by the legality trial on the stack.
 struct MoveHistoryEntry {
+  Move mv;
+  Piece mover;     // the piece that stood on the source square
+  Piece captured;  // what stood on the destination; type None when nothing did
+  Position prev_king;  // the mover colour's stored king square before the move
   CastlingRights prev_castling_rights;
   uint32_t prev_halfmove_clock;
-  PieceCounts prev_piece_counts;
-  std::optional<Piece> captured;
-  Move mv;
   std::optional<Position> prev_en_passant;
   // Which of the move's side effects were carried out. A position read from FEN may lack the
   // castling rook or the en-passant victim, and a hand-made move may carry PROMOTION on a piece
-  // that is not a pawn; such effects are skipped, and unmake must know which ones happened.
+  // that is not a pawn or CASTLING with the rook's square taken; such effects are skipped, and
+  // unmake must know which ones happened.
   uint8_t effects;
 
   friend bool operator==(const MoveHistoryEntry&, const MoveHistoryEntry&) = default;
@@ -131,6 +134,8 @@ struct Game {
 
   // --- attacks, check and pins (check_pin.h) ---
   bool is_square_attacked_on(int sq, Color attacker, const BB& occupancy) const;
+  // Every square that a piece of `attacker` attacks, sliders stopped by `occupancy`.
+  BB attacked_squares(Color attacker, const BB& occupancy) const;
   CheckPinInfo<W, H> compute_check_pin_info() const;
   // The analysis without king_danger, for the walk, which asks about the king's few target
   // squares one by one instead.
@@ -140,12 +145,24 @@ struct Game {
   // --- pseudo-legal moves (movegen.h) ---
   void generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t row, Color color, PieceType type,
                                                   MoveList& list) const;
-  void generate_sliding_moves_from_attacks_into(uint8_t col, uint8_t row, Color color, const BB& attacks,
-                                                MoveList& list) const;
-  void try_generate_castle(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col, Color enemy,
-                           MoveList& list) const;
+  // The castling move between these columns when the path to the rook is empty and no square
+  // the king crosses or lands on is attacked (attacked(square) answers that).
+  template <class Attacked>
   std::optional<Move> try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
-                                       Color enemy, const BB& occupancy) const;
+                                       const BB& occupancy, Attacked&& attacked) const;
+  // The one generator of the pieces' rules, shared by the pseudo-legal list, the legal walk and
+  // the move count; emit(move) answers whether to stop, and so do these functions.
+  // Castling of the king on `king` (kingside first), for a king not in check.
+  template <class Attacked, class Emit>
+  bool castling_moves(int king, Color us, const BB& occ_without_king, Attacked&& attacked, Emit&& emit) const;
+  // The legal moves of the stored king: its steps onto squares not attacked, then castling when
+  // castling_allowed (the king is not in check).
+  template <class Emit>
+  bool king_moves(int king, Color us, bool castling_allowed, Emit&& emit) const;
+  // The moves of a piece other than a king onto targets within `mask`; an en-passant capture is
+  // produced when en_passant_ok(move) holds, whatever the mask.
+  template <class EnPassantOk, class Emit>
+  bool piece_moves(int sq, PieceType type, Color us, const BB& mask, EnPassantOk&& en_passant_ok, Emit&& emit) const;
   MoveList pseudo_legal_moves() const;
 
   // --- legal moves (legal.h); these test moves in place and restore the game ---
@@ -153,9 +170,23 @@ struct Game {
   bool for_each_legal_move(Visitor&& visitor);
   MoveList legal_moves();
   bool has_any_legal_move();
+  // legal_moves().size() without producing the moves (count_moves.h).
+  uint64_t count_legal_moves();
   bool is_pseudo_legal_move_legal(const Move& move, Color color, PieceType type);
   bool is_legal_move(const Move& move);
   MoveList legal_moves_for_position(uint8_t col, uint8_t row);
+
+  // --- the mutation core (make_move.h): the only code that edits the bitboards of a game in
+  // play. Each primitive keeps the bitboards, the piece counts and the stored king squares in step.
+  void put_piece(int sq, Piece piece);
+  void remove_piece(int sq, Piece piece);
+  void move_piece(int from, int to, Piece piece);
+  // The castling rook between its corner and the square beside the king's destination.
+  void move_castling_rook(const Move& move, Color mover, bool forward);
+  // The board part of a move (pieces, counts, king square), recording in `undo` what it did.
+  void place_move(const Move& move, Piece mover, MoveHistoryEntry& undo);
+  // Exactly undoes place_move.
+  void take_back_move(const MoveHistoryEntry& undo);
 
   // --- make and unmake (make_move.h) ---
   void apply_move(const Move& move, Color mover, PieceType mover_type);
@@ -178,6 +209,10 @@ struct Game {
   Result<Move> move_from_lan(std::string_view lan) const;
   uint8_t infer_move_flags(uint8_t from_col, uint8_t from_row, uint8_t to_col, uint8_t to_row,
                            PieceType type) const;
+  // Whether a king's step from `from` two columns left onto column 0 is the castling move that
+  // the generator makes on a narrow board: the side to move's king, its queenside right, and its
+  // own rook in that corner.
+  bool is_generated_corner_castling(Position from, Position to) const;
 
   // --- FEN output and text (fen_out.h) ---
   std::string to_fen();

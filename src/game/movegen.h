@@ -51,101 +51,160 @@ inline void push_pawn_move(MoveList& list, int from, int to, uint8_t flags, bool
 }
 
 template <int W, int H>
-void Game<W, H>::generate_sliding_moves_from_attacks_into(uint8_t col, uint8_t row, Color color, const BB& attacks,
-                                                          MoveList& list) const {
-  const int from = row * W + col;
-  const BB occ = board.occupancy();
-  for (int to : attacks - board.pieces_of(color)) {
-    list.push_back(make_move_value<W>(from, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}));
-  }
-}
-
-template <int W, int H>
+template <class Attacked>
 std::optional<Move> Game<W, H>::try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
-                                                 Color enemy, const BB& occupancy) const {
+                                                 const BB& occupancy, Attacked&& attacked) const {
   if ((castling_path<W, H>(king_col, row, rook_col) & occupancy).any()) return std::nullopt;
   const size_t first = target_col > king_col ? size_t{king_col} + 1 : target_col;
   const size_t last = target_col > king_col ? target_col : size_t{king_col} - 1;
   for (size_t c = first; c <= last; ++c) {
-    const int sq = static_cast<int>(row * W + c);
-    BB occ = occupancy;
-    occ.clear(sq);
-    if (is_square_attacked_on(sq, enemy, occ)) return std::nullopt;
+    if (attacked(static_cast<int>(row * W + c))) return std::nullopt;
   }
   return Move{Position{king_col, row}, Position{static_cast<uint8_t>(target_col), row}, MoveFlag::CASTLING,
               PieceType::None};
 }
 
 template <int W, int H>
-void Game<W, H>::try_generate_castle(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col, Color enemy,
-                                     MoveList& list) const {
+template <class Attacked, class Emit>
+bool Game<W, H>::castling_moves(int king, Color us, const BB& occ_without_king, Attacked&& attacked,
+                                Emit&& emit) const {
+  if (!castling_enabled) return false;
+  const Position k = position_of<W>(king);
+  if (k.col <= W - 4 && kingside_right(castling_rights, us)) {
+    if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} + 2, W - 1, occ_without_king, attacked)) {
+      if (emit(*m)) return true;
+    }
+  }
+  if (k.col >= 2 && queenside_right(castling_rights, us)) {
+    if (auto m = try_castle_legal(k.col, k.row, size_t{k.col} - 2, 0, occ_without_king, attacked)) {
+      if (emit(*m)) return true;
+    }
+  }
+  return false;
+}
+
+template <int W, int H>
+template <class Emit>
+bool Game<W, H>::king_moves(int king, Color us, bool castling_allowed, Emit&& emit) const {
+  const auto& g = GEOMETRY<W, H>;
+  const Color them = opponent(us);
   const BB occ = board.occupancy();
-  if ((castling_path<W, H>(king_col, row, rook_col) & occ).any()) return;
-  BB without_king = occ;
-  without_king.clear(row * W + king_col);
-  if (auto castle = try_castle_legal(king_col, row, target_col, rook_col, enemy, without_king)) list.push_back(*castle);
+  BB occ_without_king = occ;
+  occ_without_king.clear(king);
+  const BB targets = g.king_attacks[king] - board.pieces_of(us);
+  // The castlings whose path to the rook is empty: each asks about two squares.
+  int castlings = 0;
+  if (castling_allowed && castling_enabled) {
+    const Position k = position_of<W>(king);
+    castlings += k.col <= W - 4 && kingside_right(castling_rights, us) &&
+                 (castling_path<W, H>(k.col, k.row, W - 1) & occ_without_king).none();
+    castlings += k.col >= 2 && queenside_right(castling_rights, us) &&
+                 (castling_path<W, H>(k.col, k.row, 0) & occ_without_king).none();
+  }
+  // The enemy's attacks with the king lifted off the board (so that it cannot step back along a
+  // checking line). An attack on a square never depends on what stands on that square itself, so
+  // one set answers every target; with few squares to ask about, asking square by square is
+  // cheaper than building the set.
+  const bool whole_set = targets.count() + 2 * castlings >= 4;
+  const BB danger = whole_set ? attacked_squares(them, occ_without_king) : BB{};
+  auto attacked = [&](int sq) { return whole_set ? danger.test(sq) : is_square_attacked_on(sq, them, occ_without_king); };
+  for (int to : targets) {
+    if (attacked(to)) continue;
+    if (emit(make_move_value<W>(king, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
+  }
+  return castlings != 0 && castling_moves(king, us, occ_without_king, attacked, emit);
+}
+
+template <int W, int H>
+template <class EnPassantOk, class Emit>
+bool Game<W, H>::piece_moves(int s, PieceType type, Color us, const BB& mask, EnPassantOk&& en_passant_ok,
+                             Emit&& emit) const {
+  const auto& g = GEOMETRY<W, H>;
+  const BB& own = board.pieces_of(us);
+  const BB occ = board.occupancy();
+  auto emit_targets = [&](const BB& targets) {
+    for (int to : targets) {
+      if (emit(make_move_value<W>(s, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}))) return true;
+    }
+    return false;
+  };
+  switch (type) {
+    case PieceType::Knight:
+      return emit_targets((g.knight_attacks[s] - own) & mask);
+    case PieceType::Bishop:
+      return emit_targets((diagonal_attacks<W, H>(s, occ) - own) & mask);
+    case PieceType::Rook:
+      return emit_targets((orthogonal_attacks<W, H>(s, occ) - own) & mask);
+    case PieceType::Queen:
+      return emit_targets(((orthogonal_attacks<W, H>(s, occ) | diagonal_attacks<W, H>(s, occ)) - own) & mask);
+    case PieceType::Pawn: {
+      using Rules = PawnRules<W, H>;
+      const int row = s / W;
+      const bool promotes = row == Rules::promotion_origin_row(us);
+      auto emit_pawn = [&](int to, uint8_t flags) {
+        if (!promotes) return emit(make_move_value<W>(s, to, flags));
+        for (PieceType t : PROMOTION_ORDER) {
+          if (emit(make_move_value<W>(s, to, flags | MoveFlag::PROMOTION, t))) return true;
+        }
+        return false;
+      };
+      const int forward = us == Color::White ? 1 : -1;
+      const int ahead_row = row + forward;
+      if (ahead_row >= 0 && ahead_row < H) {
+        const int ahead = s + Rules::step(us);
+        if (!occ.test(ahead)) {
+          if (mask.test(ahead) && emit_pawn(ahead, 0)) return true;
+          // The double push needs the square passed over empty, not within the mask.
+          const int two_ahead_row = ahead_row + forward;
+          if (row == Rules::double_push_origin_row(us) && two_ahead_row >= 0 && two_ahead_row < H) {
+            const int two_ahead = ahead + Rules::step(us);
+            if (!occ.test(two_ahead) && mask.test(two_ahead) &&
+                emit(make_move_value<W>(s, two_ahead, MoveFlag::DOUBLE_PUSH))) {
+              return true;
+            }
+          }
+        }
+      }
+      const BB& attacks = g.pawn_attacks[color_index(us)][s];
+      for (int to : attacks & board.pieces_of(opponent(us)) & mask) {
+        if (emit_pawn(to, MoveFlag::CAPTURE)) return true;
+      }
+      // En passant, within the mask or not: the pawn it takes may be the checker, which the mask
+      // holds but the destination is not.
+      if (auto ep = en_passant_index(); ep && attacks.test(*ep)) {
+        const Move m = make_move_value<W>(s, *ep, MoveFlag::CAPTURE | MoveFlag::EN_PASSANT);
+        if (en_passant_ok(m) && emit(m)) return true;
+      }
+      return false;
+    }
+    case PieceType::King:  // kings have their own generation, with castling
+    case PieceType::None:
+      return false;
+  }
+  return false;
 }
 
 template <int W, int H>
 void Game<W, H>::generate_pseudo_legal_moves_for_piece_into(uint8_t col, uint8_t row, Color color, PieceType type,
                                                             MoveList& list) const {
-  const auto& g = GEOMETRY<W, H>;
   const int sq = row * W + col;
-  const BB occ = board.occupancy();
-  switch (type) {
-    case PieceType::Knight:
-      generate_sliding_moves_from_attacks_into(col, row, color, g.knight_attacks[sq], list);
-      return;
-    case PieceType::Bishop:
-      generate_sliding_moves_from_attacks_into(col, row, color, diagonal_attacks<W, H>(sq, occ), list);
-      return;
-    case PieceType::Rook:
-      generate_sliding_moves_from_attacks_into(col, row, color, orthogonal_attacks<W, H>(sq, occ), list);
-      return;
-    case PieceType::Queen:
-      generate_sliding_moves_from_attacks_into(
-          col, row, color, orthogonal_attacks<W, H>(sq, occ) | diagonal_attacks<W, H>(sq, occ), list);
-      return;
-    case PieceType::King: {
-      generate_sliding_moves_from_attacks_into(col, row, color, g.king_attacks[sq], list);
-      if (!castling_enabled) return;
-      const Color enemy = opponent(color);
-      if (is_square_attacked_on(square_index(king_square(color)), enemy, occ)) return;
-      if (col <= W - 4 && kingside_right(castling_rights, color)) {
-        try_generate_castle(col, row, size_t{col} + 2, W - 1, enemy, list);
-      }
-      if (col >= 2 && queenside_right(castling_rights, color)) {
-        try_generate_castle(col, row, size_t{col} - 2, 0, enemy, list);
-      }
-      return;
-    }
-    case PieceType::Pawn: {
-      using Rules = PawnRules<W, H>;
-      const bool promotes = row == Rules::promotion_origin_row(color);
-      const int ahead_row = row + (color == Color::White ? 1 : -1);
-      if (ahead_row >= 0 && ahead_row < H) {
-        const int ahead = sq + Rules::step(color);
-        if (!occ.test(ahead)) {
-          push_pawn_move<W>(list, sq, ahead, 0, promotes);
-          const int two_ahead_row = ahead_row + (color == Color::White ? 1 : -1);
-          if (row == Rules::double_push_origin_row(color) && two_ahead_row >= 0 && two_ahead_row < H) {
-            const int two_ahead = ahead + Rules::step(color);
-            if (!occ.test(two_ahead)) list.push_back(make_move_value<W>(sq, two_ahead, MoveFlag::DOUBLE_PUSH));
-          }
-        }
-      }
-      const BB& attacks = g.pawn_attacks[color_index(color)][sq];
-      for (int to : attacks & board.pieces_of(opponent(color))) {
-        push_pawn_move<W>(list, sq, to, MoveFlag::CAPTURE, promotes);
-      }
-      if (auto ep = en_passant_index(); ep && attacks.test(*ep)) {
-        list.push_back(make_move_value<W>(sq, *ep, MoveFlag::CAPTURE | MoveFlag::EN_PASSANT));
-      }
-      return;
-    }
-    case PieceType::None:
-      return;
+  auto append = [&](const Move& m) {
+    list.push_back(m);
+    return false;
+  };
+  if (type != PieceType::King) {
+    piece_moves(sq, type, color, BB::all(), [](const Move&) { return true; }, append);
+    return;
   }
+  const BB occ = board.occupancy();
+  for (int to : GEOMETRY<W, H>.king_attacks[sq] - board.pieces_of(color)) {
+    list.push_back(make_move_value<W>(sq, to, occ.test(to) ? MoveFlag::CAPTURE : uint8_t{0}));
+  }
+  const Color enemy = opponent(color);
+  if (!castling_enabled || is_square_attacked_on(square_index(king_square(color)), enemy, occ)) return;
+  BB without_king = occ;
+  without_king.clear(sq);
+  castling_moves(sq, color, without_king, [&](int s) { return is_square_attacked_on(s, enemy, without_king); }, append);
 }
 
 template <int W, int H>

@@ -84,10 +84,12 @@ uint8_t Game<W, H>::infer_move_flags(uint8_t from_col, uint8_t from_row, uint8_t
   const int dc = int{to_col} - int{from_col}, dr = int{to_row} - int{from_row};
   if (type == PieceType::King) {
     if (dc == 2 || dc == -2) flags |= MoveFlag::CASTLING;
-    // A king two columns from its corner castles onto the rook's own square (the rook ends
-    // beside it). Castling never captures, so whatever stands there is not a capture, and the
-    // flags agree with the generated move.
-    if ((dc == 2 && to_col == W - 1) || (dc == -2 && to_col == 0)) flags = MoveFlag::CASTLING;
+    // On a narrow board the king on column 2 castles queenside onto its own rook's corner (the
+    // rook ends beside it). That move is no capture, so the flags agree with the generated move.
+    // Any other two-column step onto an occupied square captures it.
+    if (dc == -2 && to_col == 0 && is_generated_corner_castling(Position{from_col, from_row}, to)) {
+      flags = MoveFlag::CASTLING;
+    }
   } else if (type == PieceType::Pawn) {
     // A stored square off the board takes part in no move, as in move generation.
     if (auto ep = en_passant_index(); ep && on_board(to) && square_index(to) == *ep) {
@@ -96,6 +98,13 @@ uint8_t Game<W, H>::infer_move_flags(uint8_t from_col, uint8_t from_row, uint8_t
     if (dr == 2 || dr == -2) flags |= MoveFlag::DOUBLE_PUSH;
   }
   return flags;
+}
+
+template <int W, int H>
+bool Game<W, H>::is_generated_corner_castling(Position from, Position to) const {
+  if (!castling_enabled || !on_board(from) || !on_board(to) || from != king_square(turn)) return false;
+  const int corner = square_index(to);
+  return queenside_right(castling_rights, turn) && board.rooks().test(corner) && board.pieces_of(turn).test(corner);
 }
 
 template <int W, int H>

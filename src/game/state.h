@@ -63,6 +63,7 @@ Result<Game<W, H>> Game<W, H>::from_fen(std::string_view fen, bool castling_enab
 
   Game game;  // every field is set below; value-initialising would clear the whole inline history
   game.castling_enabled = castling_enabled;
+  game.piece_counts = PieceCounts{};
 
   const Split<H> split_rows(fields[0], '/');
   if (split_rows.count != static_cast<size_t>(H)) {
@@ -99,7 +100,7 @@ Result<Game<W, H>> Game<W, H>::from_fen(std::string_view fen, bool castling_enab
         return Error{"Invalid FEN character: " + std::string(text.substr(at, len))};
       }
       if (col >= static_cast<uint64_t>(W)) return Error{"Invalid FEN: col index out of bounds"};
-      game.board.set_piece(Position{static_cast<uint8_t>(col), static_cast<uint8_t>(row)}, Piece{type, color});
+      game.put_piece(row * W + static_cast<int>(col), Piece{type, color});  // each square is read once
       ++col;
       ++at;
     }
@@ -145,7 +146,6 @@ Result<Game<W, H>> Game<W, H>::from_fen(std::string_view fen, bool castling_enab
   if (!black_king) return Error{"No black king found in FEN position"};
   game.white_king = *white_king;
   game.black_king = *black_king;
-  game.piece_counts = PieceCounts::from_board(game.board);
   return game;
 }
 
@@ -158,9 +158,9 @@ std::optional<Piece> Game<W, H>::get_piece(Position p) const {
 template <int W, int H>
 void Game<W, H>::set_piece(Position p, std::optional<Piece> piece) {
   if (!on_board(p)) return;
-  if (auto old = board.piece_at(square_index(p))) --piece_counts.at(old->piece_type, old->color);
-  if (piece) ++piece_counts.at(piece->piece_type, piece->color);
-  board.set_piece(p, piece);
+  const int sq = square_index(p);
+  if (auto old = board.piece_at(sq)) remove_piece(sq, *old);
+  if (piece) put_piece(sq, *piece);
 }
 
 template <int W, int H>

@@ -154,20 +154,22 @@ TEST(SlidingAttacks, StopAtTheFirstBlockerWhateverItsColour) {
   EXPECT_FALSE(down.test(16 * 2));
 }
 
-TEST(Board, SetPieceReplacesEmptiesAndIgnoresSquaresOffTheBoard) {
-  Board<8, 8> board{};
-  board.set_piece(sq("e4"), Piece{PieceType::Knight, Color::White});
-  board.set_piece(sq("e4"), Piece{PieceType::Rook, Color::Black});
-  EXPECT_EQ(board.piece_at(at8("e4")), (Piece{PieceType::Rook, Color::Black}));
-  EXPECT_TRUE(board.knights().none());
-  EXPECT_TRUE(board.white_pieces.none());
-  const Board<8, 8> before = board;
-  board.set_piece(Position{8, 0}, Piece{PieceType::Queen, Color::White});
-  board.set_piece(Position{0, 8}, Piece{PieceType::Queen, Color::White});
-  board.set_piece(sq("a1"), std::nullopt);
-  EXPECT_EQ(board, before);
-  board.set_piece(sq("e4"), std::nullopt);
-  EXPECT_EQ(board, (Board<8, 8>{}));
+TEST(Game, SetPieceReplacesEmptiesAndIgnoresSquaresOffTheBoard) {
+  auto g = test::game_from("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  const auto empty = g;
+  g.set_piece(sq("e4"), Piece{PieceType::Knight, Color::White});
+  g.set_piece(sq("e4"), Piece{PieceType::Rook, Color::Black});
+  EXPECT_EQ(g.board.piece_at(at8("e4")), (Piece{PieceType::Rook, Color::Black}));
+  EXPECT_TRUE(g.board.knights().none());
+  EXPECT_EQ(g.board.white_pieces.count(), 1);
+  EXPECT_EQ(g.piece_counts, PieceCounts::from_board(g.board));
+  const auto before = g;
+  g.set_piece(Position{8, 0}, Piece{PieceType::Queen, Color::White});
+  g.set_piece(Position{0, 8}, Piece{PieceType::Queen, Color::White});
+  g.set_piece(sq("a1"), std::nullopt);
+  EXPECT_TRUE(test::same_state(g, before));
+  g.set_piece(sq("e4"), std::nullopt);
+  EXPECT_TRUE(test::same_state(g, empty));
 }
 
 TEST(Board, PieceTypeByMaskReadsOnlySingleBits) {
@@ -187,11 +189,10 @@ TEST(Board, PieceTypeByMaskReadsOnlySingleBits) {
 TEST(Board, FindKingTakesTheLowestSquare) {
   Board<8, 8> board{};
   EXPECT_EQ(find_king(board, Color::White), std::nullopt);
-  board.set_piece(sq("f1"), Piece{PieceType::King, Color::White});
-  board.set_piece(sq("c1"), Piece{PieceType::King, Color::White});
-  board.set_piece(sq("a1"), Piece{PieceType::King, Color::Black});
-  EXPECT_EQ(find_king(board, Color::White), sq("c1"));
-  EXPECT_EQ(find_king(board, Color::Black), sq("a1"));
+  const auto g = test::game_from("8/8/8/8/8/8/8/k1K2K2 w - - 0 1");
+  EXPECT_EQ(find_king(g.board, Color::White), sq("c1"));
+  EXPECT_EQ(find_king(g.board, Color::Black), sq("a1"));
+  EXPECT_EQ(g.white_king, sq("c1"));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(MakeMove, EnPassantAndPromotion) {
   ASSERT_TRUE(g.make_move(mv("e5", "d6", MoveFlag::CAPTURE | MoveFlag::EN_PASSANT)));
   EXPECT_EQ(g.get_piece(sq("d5")), std::nullopt);
   EXPECT_EQ(g.piece_counts.get(PieceType::Pawn, Color::Black), 0);
-  EXPECT_EQ(g.history.back().captured, std::nullopt);
+  EXPECT_EQ(g.history.back().captured.piece_type, NONE);
   ASSERT_TRUE(g.unmake_move());
   EXPECT_TRUE(same_state(g, before));
 
@@ -87,7 +87,7 @@ TEST(MakeMove, EnPassantAndPromotion) {
   EXPECT_EQ(p.piece_counts.get(PieceType::Pawn, Color::White), 0);
   EXPECT_EQ(p.piece_counts.get(PieceType::Queen, Color::White), 1);
   ASSERT_TRUE(p.unmake_move());
-  ASSERT_TRUE(p.make_move(mv("a7", "a8", MoveFlag::PROMOTION, NONE)));
+  p.make_move_unchecked(mv("a7", "a8", MoveFlag::PROMOTION, NONE));
   EXPECT_EQ(p.get_piece(sq("a8")), (Piece{PieceType::Queen, Color::White}));
   ASSERT_TRUE(p.unmake_move());
   ASSERT_TRUE(p.make_move(mv("a7", "b8", MoveFlag::PROMOTION | MoveFlag::CAPTURE, PieceType::Knight)));
@@ -128,14 +128,45 @@ TEST(MakeMove, RefusalsChangeNothing) {
   EXPECT_TRUE(same_state(g, before));
 }
 
-TEST(MakeMove, AppliesTheFlagsItIsGiven) {
-  auto g = game_from("4k3/1P6/8/8/8/8/8/4K2R w K - 0 1");
-  ASSERT_TRUE(g.make_move(mv("e1", "g1")));  // legal castling squares, no CASTLING flag
-  EXPECT_EQ(g.get_piece(sq("h1")), (Piece{PieceType::Rook, Color::White}));
-  EXPECT_EQ(g.castling_rights, (CastlingRights{false, false, false, false}));
-  auto p = game_from("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  ASSERT_TRUE(p.make_move(mv("b7", "b8")));
-  EXPECT_EQ(p.get_piece(sq("b8")), (Piece{PieceType::Pawn, Color::White}));
+// The checked make names squares and a promotion piece; it plays the generated legal move between
+// those squares, whatever flags the caller's move carries.
+struct CheckedCase {
+  const char* fen;
+  Move move;
+  bool made;
+  const char* board_after;  // FEN board field after the move ("" when refused)
+};
+
+TEST(MakeMove, PlaysTheGeneratedMoveBetweenTheSquares) {
+  const CheckedCase cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", mv("e1", "g1"), true, "r3k2r/8/8/8/8/8/8/R4RK1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", mv("e1", "c1"), true, "r3k2r/8/8/8/8/8/8/2KR3R"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", mv("e5", "d6"), true, "4k3/8/3P4/8/8/8/8/4K3"},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", mv("e7", "e8", 0, PieceType::Knight), true, "4N3/8/8/8/8/8/k7/4K3"},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", mv("e7", "e8", MoveFlag::PROMOTION, PieceType::Queen), true,
+       "4Q3/8/8/8/8/8/k7/4K3"},
+      // A promotion needs a knight, bishop, rook or queen; any other move takes none.
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", mv("e7", "e8"), false, ""},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", mv("e7", "e8", MoveFlag::PROMOTION), false, ""},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", mv("e7", "e8", 0, PieceType::King), false, ""},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", mv("e7", "e8", 0, PieceType::Pawn), false, ""},
+      {START_FEN, mv("e2", "e4", 0, PieceType::Queen), false, ""},
+      {START_FEN, mv("g1", "f3", MoveFlag::PROMOTION, PieceType::Queen), false, ""},
+      {START_FEN, mv("e2", "e4", MoveFlag::CASTLING), true, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"},
+  };
+  for (const auto& c : cases) {
+    auto g = game_from(c.fen);
+    const auto before = g;
+    ASSERT_EQ(g.make_move(c.move), c.made) << c.fen << " " << to_lan(c.move);
+    if (!c.made) {
+      EXPECT_TRUE(same_state(g, before)) << c.fen << " " << to_lan(c.move);
+      continue;
+    }
+    const std::string fen = g.to_fen();
+    EXPECT_EQ(fen.substr(0, fen.find(' ')), c.board_after) << c.fen << " " << to_lan(c.move);
+    ASSERT_TRUE(g.unmake_move());
+    EXPECT_TRUE(same_state(g, before)) << c.fen << " " << to_lan(c.move);
+  }
 }
 
 TEST(MakeMoveUnchecked, StopsOnEmptySourceAndMovesEitherSide) {

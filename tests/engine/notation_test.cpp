@@ -312,9 +312,16 @@ TEST(InferMoveFlags, CastlingOntoTheRooksCornerIsNoCapture) {
   EXPECT_EQ(g.decode_action(encode_action(castle, 5, 5).value()), castle);
   EXPECT_EQ(g.move_to_san(castle), "O-O-O");
   EXPECT_EQ(g.move_from_san("O-O-O").value(), castle);
-  // The same onto the kingside corner; two columns onto any other square still reads the square
-  // (the LAN table has e1g1 over a knight).
-  EXPECT_EQ(g.infer_move_flags(2, 0, 4, 0, PieceType::King), MoveFlag::CASTLING);
+  // The generator never castles kingside onto a corner: two columns onto an occupied square is a
+  // capture as well, as on "4k3/8/8/8/8/8/8/5K1R w - - 0 1" with f1h1.
+  EXPECT_EQ(g.infer_move_flags(2, 0, 4, 0, PieceType::King), MoveFlag::CAPTURE | MoveFlag::CASTLING);
+  auto wide = game_from("4k3/8/8/8/8/8/8/5K1R w - - 0 1");
+  EXPECT_EQ(wide.move_from_lan("f1h1").value().flags, MoveFlag::CAPTURE | MoveFlag::CASTLING);
+  // Without the queenside right, or with Black to move, c1a1 is no generated castling either.
+  auto no_right = game_from<5, 5>("rnkbr/ppppp/5/PPPPP/R1KBR w q - 0 1");
+  EXPECT_EQ(no_right.infer_move_flags(2, 0, 0, 0, PieceType::King), MoveFlag::CAPTURE | MoveFlag::CASTLING);
+  auto black = game_from<5, 5>("rnkbr/ppppp/5/PPPPP/R1KBR b Qq - 0 1");
+  EXPECT_EQ(black.infer_move_flags(2, 0, 0, 0, PieceType::King), MoveFlag::CAPTURE | MoveFlag::CASTLING);
 }
 
 TEST(InferMoveFlags, KingTwoColumnsIsCastlingOnAnyRowAndAStoredSquareOffTheBoardIsNoEnPassant) {

@@ -43,6 +43,7 @@ void check_position(Game<W, H>& game) {
   }
 
   ASSERT_EQ(game.has_any_legal_move(), !legal.empty());
+  ASSERT_EQ(game.count_legal_moves(), legal.size()) << game.to_fen();
   for (const Move& m : game.pseudo_legal_moves()) {
     const bool expected = std::any_of(legal.begin(), legal.end(), [&](const Move& l) { return same_squares(l, m); });
     ASSERT_EQ(game.is_legal_move(m), expected) << to_lan(m) << " in " << game.to_fen();
