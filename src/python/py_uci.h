@@ -53,6 +53,26 @@ PyObject* uci_err_to_py(const vg::uci::UciError& error);
 // A new SearchResult from a search's outcome; the list of info lines is released.
 PyObject* from_search_result(vg::uci::SearchResult&& result);
 
+// The commands of UciEngine (py_uci_commands.cpp), in the class's table order.
+PyObject* uci_engine_name(PyObject* self, PyObject*);
+PyObject* uci_engine_author(PyObject* self, PyObject*);
+PyObject* uci_set_option(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_is_ready(PyObject* self, PyObject*);
+PyObject* uci_new_game(PyObject* self, PyObject*);
+PyObject* uci_new_game_from_fen(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_set_position_startpos(PyObject* self, PyObject*);
+PyObject* uci_set_position_fen(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_set_position_pgn_start(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_make_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_make_move_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_undo(PyObject* self, PyObject*);
+PyObject* uci_go_depth(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_go_movetime(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_go_clock(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_go_bestmove_depth(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_go_bestmove_movetime(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* uci_send_command(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+
 // How the shared game questions reach a UciEngine's tracked game: refused once it has shut down.
 struct UciHolder {
   using Obj = PyUciEngine;

@@ -169,6 +169,36 @@ TEST(Channel, BrokenPipeIsAnErrorNotADeadProcess) {
   EXPECT_EQ(end.error().kind, Kind::EngineExited);
 }
 
+// What the fake engine says about itself: working directory, standard error, open descriptors,
+// and one environment variable.
+std::string report_of(UciEngine& engine) {
+  EXPECT_TRUE(engine.send_line("report"));
+  EXPECT_TRUE(engine.read_line_buf());
+  return std::string(trim(engine.line_buf()));
+}
+
+TEST(Start, ChildInheritsEnvironmentAndDirectoryButNoOtherEnginesPipes) {
+  setenv("VG_FAKE_ENV", "inherited value", 1);
+  FakeScript script(with_handshake({"expect report", "report"}));
+  UciEngine first = started(script);
+  const std::string alone = report_of(first);
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  EXPECT_EQ(alone.rfind(std::string("cwd=") + cwd + " stderr=/dev/null fds=0,1,2", 0), 0u) << alone;
+  EXPECT_TRUE(alone.ends_with(" env=inherited value")) << alone;
+  // A second engine started while the first runs sees exactly the same descriptors: neither end
+  // of the first engine's pipes reached it.
+  UciEngine second = started(script);
+  EXPECT_EQ(report_of(second), alone);
+  unsetenv("VG_FAKE_ENV");
+}
+
+TEST(Start, NameWithoutSlashIsLookedUpOnPath) {
+  FakeScript script(HANDSHAKE);
+  auto engine = UciEngine::start("python3", script.args());
+  ASSERT_TRUE(engine) << engine.error().message();
+}
+
 void ignore_alarm(int) {}
 
 TEST(Channel, ReadsAndWritesRepeatWhenInterrupted) {

@@ -13,6 +13,9 @@ step per line, run in order:
     close-output   close standard output
     exit CODE      exit at once with that status
     sleep MS       pause
+    report         write one line describing the process: "cwd=... stderr=... fds=... env=...",
+                   its working directory, where its standard error goes, the descriptors it has
+                   open besides the record file, and the variable VG_FAKE_ENV
 
 After the last step the engine reads standard input to its end and exits with status 0, so the
 record holds everything the client sent, its teardown included.
@@ -60,6 +63,14 @@ def write(data):
         pass
 
 
+def report(record):
+    own = {record.record.fileno()} if record.record is not None else set()
+    listing = os.listdir("/proc/self/fd")  # includes the descriptor of the listing itself
+    fds = sorted(int(fd) for fd in listing if int(fd) not in own and os.path.exists(f"/proc/self/fd/{fd}"))
+    stderr = os.readlink("/proc/self/fd/2") if os.path.exists("/proc/self/fd/2") else "closed"
+    return f"cwd={os.getcwd()} stderr={stderr} fds={','.join(map(str, fds))} env={os.environ.get('VG_FAKE_ENV', '')}"
+
+
 def main():
     script_path = sys.argv[1]
     record = Input(sys.argv[2] if len(sys.argv) > 2 else None)
@@ -83,6 +94,8 @@ def main():
             os.close(1)
         elif command == "exit":
             os._exit(int(argument))
+        elif command == "report":
+            write(report(record).encode("utf-8") + b"\n")
         elif command == "sleep":
             time.sleep(int(argument) / 1000)
         else:
