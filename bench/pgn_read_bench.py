@@ -81,14 +81,23 @@ def prefix_of_games(text, megabytes):
 
 
 def peak_memory_per_mb(path):
-    """Peak resident memory that parse_pgn adds, per MB of input, measured in a fresh process."""
+    """Peak resident memory that parse_pgn adds, per MB of input, measured in a fresh process from
+    its own memory counters (getrusage would report the larger peak of this process, which the
+    child inherits on Linux). The peak is reset once the text is read, where the kernel allows it."""
     code = (
-        "import resource, sys, velvetgambit as vg\n"
+        "import sys, velvetgambit as vg\n"
+        "def kb(field):\n"
+        "    for line in open('/proc/self/status'):\n"
+        "        if line.startswith(field + ':'):\n"
+        "            return int(line.split()[1])\n"
         "text = open(sys.argv[1], encoding='utf-8').read()\n"
-        "base = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss\n"
+        "try:\n"
+        "    open('/proc/self/clear_refs', 'w').write('5')\n"
+        "except OSError:\n"
+        "    pass\n"
+        "base = kb('VmRSS')\n"
         "games = vg.parse_pgn(text)\n"
-        "peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss\n"
-        "print(base, peak, len(games))\n"
+        "print(base, kb('VmHWM'), len(games))\n"
     )
     out = subprocess.run([sys.executable, "-c", code, str(path)], capture_output=True, text=True, check=True)
     base, peak, _ = (int(x) for x in out.stdout.split())
