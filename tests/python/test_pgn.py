@@ -119,8 +119,6 @@ def test_coordinate_moves(text, expected):
     assert lans(only(text)) == expected
 
 
-@pytest.mark.xfail(strict=True, reason="needs the checked make_move that refuses a pawn reaching the last row "
-                                       "without a promotion (being mended on the engine-core branch)")
 @pytest.mark.parametrize("move", ["e7-e8", "e7xd8+"])
 def test_coordinate_move_onto_the_last_row_without_promotion_is_illegal(move):
     with pytest.raises(ValueError) as error:
@@ -128,8 +126,6 @@ def test_coordinate_move_onto_the_last_row_without_promotion_is_illegal(move):
     assert str(error.value) == f"Invalid move at move 1: '{move}' (Illegal move)"
 
 
-@pytest.mark.xfail(strict=True, reason="needs a checked make_move that also compares the promotion piece with "
-                                       "the generated moves; today 'e7-e8K' makes a second white king")
 def test_coordinate_promotion_to_a_king_is_illegal():
     with pytest.raises(ValueError) as error:
         vg.parse_pgn(setup(PROMOTION_FEN) + "1. e7-e8K *")

@@ -181,6 +181,13 @@ TEST(ParsePgn, CoordinateMovesInEverySpelling) {
       {"1. e4 e5 2. e4-e5 *", "Invalid move at move 2: 'e4-e5' (Illegal move)"},
       {"1. e3-e4 *", "Invalid move at move 1: 'e3-e4' (No piece at source square)"},
       {"1. e7-e5 *", "Invalid move at move 1: 'e7-e5' (Illegal move)"},
+      // A pawn reaching the last row must promote, and only to a knight, bishop, rook or queen.
+      {"[SetUp \"1\"]\n[FEN \"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. e7-e8 *",
+       "Invalid move at move 1: 'e7-e8' (Illegal move)"},
+      {"[SetUp \"1\"]\n[FEN \"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. e7xd8+ *",
+       "Invalid move at move 1: 'e7xd8+' (Illegal move)"},
+      {"[SetUp \"1\"]\n[FEN \"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. e7-e8K *",
+       "Invalid move at move 1: 'e7-e8K' (Illegal move)"},
       // Read as SAN (the grammar prefers it), where a figurine promotion piece is refused.
       {"[SetUp \"1\"]\n[FEN \"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. e7xd8\xe2\x99\x97 *",
        "Invalid move at move 1: 'e7xd8\xe2\x99\x97' (Invalid destination square: 8\xe2\x99\x97)"},
