@@ -37,7 +37,7 @@
  * Whitespace before a heading. The generated lexer keeps whitespace at the
  * front of the next token's span where a heading may begin, because a heading
  * may begin with it; the grammar keeps that behaviour with a stand-in token
- * (`_short_section_comment`). When the scanner recognises a heading it
+ * (`_section_comment_stand_in`). When the scanner recognises a heading it
  * reproduces the same span: it advances over that whitespace as part of the
  * token exactly where the generated lexer would. The "%" and novelty tokens,
  * which the scanner claims first, skip all whitespace before them; the
