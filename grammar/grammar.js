@@ -327,7 +327,8 @@ module.exports = grammar({
         repeat1(
           choice(
             $.old_style_twic_section_comment,
-            alias($._short_section_comment, $.old_style_twic_section_comment),
+            // Never matches; the alias keeps the node types as they were.
+            alias($._section_comment_stand_in, $.old_style_twic_section_comment),
             $.rest_of_line_comment,
             $.inline_comment,
           ),
@@ -356,14 +357,16 @@ module.exports = grammar({
     // scanner, which reads each line only once; the generated lexer would read
     // to the end of the line at every token where a heading may begin.
     //
-    // This token is the same pattern with a first line of one character and
-    // spaces. It keeps the generated lexer's treatment of whitespace where a
-    // heading may begin exactly as with the whole pattern (whitespace that
-    // may start a heading stays in the span of the next token) while it reads
-    // no further than one character and the spaces after it. The scanner
-    // claims every heading before this token could match one.
-    _short_section_comment: (_) =>
-      rx(`[^\\r\\n][${W_NOT_LINE_BREAK_BODY}]*\\r?\\n-{4,120}\\r?\\n`),
+    // The token below never matches: it is that pattern with a first line of
+    // one character and spaces, closed by an empty character class. Where a
+    // heading may begin it keeps the generated lexer's treatment of
+    // whitespace exactly as with the whole pattern (whitespace that may begin
+    // a heading stays in the span of the next token), while the lexer reads no
+    // further than one character, the spaces after it and a line of dashes.
+    // It must not match anything: the generator also places it in lexer
+    // states of parse states where no heading is admissible.
+    _section_comment_stand_in: (_) =>
+      rx(`[^\\r\\n][${W_NOT_LINE_BREAK_BODY}]*\\r?\\n-{4,120}\\r?\\n[^\\x{0}-\\x{10FFFF}]`),
 
     // Greedy: blank lines and rest-of-line comments after a tag pair stay in
     // the header instead of starting the movetext.

@@ -33,7 +33,7 @@ enum ts_symbol_identifiers {
   anon_sym_PERCENT = 3,
   aux_sym_rest_of_line_comment_token1 = 4,
   sym_rest_of_line_comment_text = 5,
-  sym__short_section_comment = 6,
+  sym__section_comment_stand_in = 6,
   anon_sym_LBRACK = 7,
   anon_sym_RBRACK = 8,
   anon_sym_DQUOTE = 9,
@@ -217,7 +217,7 @@ static const char * const ts_symbol_names[] = {
   [anon_sym_PERCENT] = "%",
   [aux_sym_rest_of_line_comment_token1] = "rest_of_line_comment_token1",
   [sym_rest_of_line_comment_text] = "rest_of_line_comment_text",
-  [sym__short_section_comment] = "old_style_twic_section_comment",
+  [sym__section_comment_stand_in] = "old_style_twic_section_comment",
   [anon_sym_LBRACK] = "[",
   [anon_sym_RBRACK] = "]",
   [anon_sym_DQUOTE] = "\"",
@@ -401,7 +401,7 @@ static const TSSymbol ts_symbol_map[] = {
   [anon_sym_PERCENT] = anon_sym_PERCENT,
   [aux_sym_rest_of_line_comment_token1] = aux_sym_rest_of_line_comment_token1,
   [sym_rest_of_line_comment_text] = sym_rest_of_line_comment_text,
-  [sym__short_section_comment] = sym_old_style_twic_section_comment,
+  [sym__section_comment_stand_in] = sym_old_style_twic_section_comment,
   [anon_sym_LBRACK] = anon_sym_LBRACK,
   [anon_sym_RBRACK] = anon_sym_RBRACK,
   [anon_sym_DQUOTE] = anon_sym_DQUOTE,
@@ -603,7 +603,7 @@ static const TSSymbolMetadata ts_symbol_metadata[] = {
     .visible = true,
     .named = true,
   },
-  [sym__short_section_comment] = {
+  [sym__section_comment_stand_in] = {
     .visible = true,
     .named = true,
   },
@@ -1975,12 +1975,12 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
   eof = lexer->eof(lexer);
   switch (state) {
     case 0:
-      if (eof) ADVANCE(1421);
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '"', 1439,
         '#', 1592,
-        '%', 1426,
-        '&', 173,
+        '%', 1427,
+        '&', 174,
         '(', 1519,
         ')', 1521,
         '*', 1664,
@@ -1990,7 +1990,7 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         '1', 1615,
         '2', 1658,
         '8', 1554,
-        ';', 1424,
+        ';', 1425,
         '@', 1582,
         'O', 1637,
         'P', 1576,
@@ -2025,7 +2025,7 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2215, 1650,
         0x2217, 1667,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
         0x2796, 1633,
         0x27cb, 1654,
@@ -2048,189 +2048,191 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 'K' ||
           ('N' <= lookahead && lookahead <= 'R') ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1556);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1420);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1421);
       END_STATE();
     case 1:
-      if (lookahead == '\n') ADVANCE(240);
       END_STATE();
     case 2:
-      ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '#', 408,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'h', 970,
-        'i', 1150,
-        'l', 1045,
-        'm', 978,
-        'n', 959,
-        'o', 1017,
-        'p', 1047,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
       END_STATE();
     case 3:
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '#', 403,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'f', 1227,
-        'h', 965,
-        'i', 1150,
-        'l', 1044,
-        'm', 977,
-        'n', 959,
-        'o', 1017,
+        '\n', 241,
+        '\r', 2,
+        '#', 409,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'h', 971,
+        'i', 1151,
+        'l', 1046,
+        'm', 979,
+        'n', 960,
+        'o', 1018,
         'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 4:
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '#', 531,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'f', 1227,
-        'h', 965,
-        'i', 1150,
-        'l', 1044,
-        'm', 977,
-        'n', 959,
-        'o', 1017,
-        'p', 1047,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        '\n', 241,
+        '\r', 2,
+        '#', 404,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'f', 1228,
+        'h', 966,
+        'i', 1151,
+        'l', 1045,
+        'm', 978,
+        'n', 960,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 5:
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
+        '\n', 241,
+        '\r', 2,
         '#', 532,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
         'e', 1206,
-        'f', 1227,
-        'h', 965,
-        'i', 1150,
-        'l', 1044,
-        'm', 977,
-        'n', 959,
-        'o', 1017,
+        'f', 1228,
+        'h', 966,
+        'i', 1151,
+        'l', 1045,
+        'm', 978,
+        'n', 960,
+        'o', 1018,
         'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 6:
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
+        '\n', 241,
+        '\r', 2,
         '#', 533,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 1000,
-        'e', 1205,
-        'f', 1227,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1207,
+        'f', 1228,
         'h', 966,
-        'i', 1150,
-        'l', 1044,
-        'm', 979,
+        'i', 1151,
+        'l', 1045,
+        'm', 978,
         'n', 960,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 7:
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 180,
-        '/', 232,
-        0x2044, 232,
-        0x2215, 232,
-        0x27cb, 232,
-        0x29f8, 232,
+        '\n', 241,
+        '\r', 2,
+        '#', 534,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 1001,
+        'e', 1206,
+        'f', 1228,
+        'h', 967,
+        'i', 1151,
+        'l', 1045,
+        'm', 980,
+        'n', 961,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
+      );
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
+      END_STATE();
+    case 8:
+      ADVANCE_MAP(
+        '\n', 241,
+        '\r', 2,
+        '&', 181,
+        '/', 233,
+        0x2044, 233,
+        0x2215, 233,
+        0x27cb, 233,
+        0x29f8, 233,
       );
       if (lookahead == '-' ||
           lookahead == '=' ||
@@ -2239,139 +2241,119 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2796 ||
           lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1597);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
-    case 8:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '&') ADVANCE(181);
+    case 9:
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '&') ADVANCE(182);
       if (lookahead == '=' ||
           lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1597);
-      if (set_contains(aux_sym_annotation_token1_character_set_7, 14, lookahead)) ADVANCE(18);
-      END_STATE();
-    case 9:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '&') ADVANCE(198);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_annotation_token1_character_set_7, 14, lookahead)) ADVANCE(19);
       END_STATE();
     case 10:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '&') ADVANCE(199);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+          lookahead == 0x2796) ADVANCE(213);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 11:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '&') ADVANCE(207);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '&') ADVANCE(204);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1401);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+          lookahead == 0x2796) ADVANCE(397);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 12:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '=') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '&') ADVANCE(208);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1402);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 13:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == 'N') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '=') ADVANCE(1597);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 14:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == 0xfe0e) ADVANCE(1581);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == 'N') ADVANCE(1597);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 15:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(1400);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == 0xfe0e) ADVANCE(1581);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 16:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(1401);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
+      END_STATE();
+    case 17:
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
       if (lookahead == '0' ||
           lookahead == 'O' ||
           lookahead == 'o') ADVANCE(1590);
-      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) ADVANCE(18);
-      END_STATE();
-    case 17:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1614);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) ADVANCE(19);
       END_STATE();
     case 18:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1614);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(19);
       END_STATE();
     case 19:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '&') ADVANCE(198);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 20:
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '&') ADVANCE(199);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+          lookahead == 0x2796) ADVANCE(213);
       END_STATE();
     case 21:
-      if (lookahead == '\n') ADVANCE(1544);
-      if (lookahead == '\r') ADVANCE(1539);
-      if (lookahead == '&') ADVANCE(207);
-      if (lookahead == 'A' ||
-          lookahead == 'B' ||
-          lookahead == 'a' ||
-          lookahead == 'b') ADVANCE(1409);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '&') ADVANCE(204);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1401);
-      if (lookahead == '.' ||
-          lookahead == 0x660 ||
-          lookahead == 0x6f0 ||
-          lookahead == 0x701 ||
-          lookahead == 0x702 ||
-          lookahead == 0x200e ||
-          lookahead == 0x2024 ||
-          lookahead == 0xa4f8 ||
-          lookahead == 0xa60e ||
-          lookahead == 0x1d16d) ADVANCE(1545);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1536);
+          lookahead == 0x2796) ADVANCE(397);
       END_STATE();
     case 22:
       if (lookahead == '\n') ADVANCE(1544);
       if (lookahead == '\r') ADVANCE(1539);
+      if (lookahead == '&') ADVANCE(208);
       if (lookahead == 'A' ||
           lookahead == 'B' ||
           lookahead == 'a' ||
-          lookahead == 'b') ADVANCE(1409);
+          lookahead == 'b') ADVANCE(1410);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1402);
       if (lookahead == '.' ||
           lookahead == 0x660 ||
           lookahead == 0x6f0 ||
@@ -2382,739 +2364,759 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0xa4f8 ||
           lookahead == 0xa60e ||
           lookahead == 0x1d16d) ADVANCE(1545);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1536);
       END_STATE();
     case 23:
-      ADVANCE_MAP(
-        '\n', 213,
-        '\r', 24,
-        '&', 187,
-        '/', 217,
-        0x2044, 217,
-        0x2215, 217,
-        0x27cb, 217,
-        0x29f8, 217,
-      );
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(23);
+      if (lookahead == '\n') ADVANCE(1544);
+      if (lookahead == '\r') ADVANCE(1539);
+      if (lookahead == 'A' ||
+          lookahead == 'B' ||
+          lookahead == 'a' ||
+          lookahead == 'b') ADVANCE(1410);
+      if (lookahead == '.' ||
+          lookahead == 0x660 ||
+          lookahead == 0x6f0 ||
+          lookahead == 0x701 ||
+          lookahead == 0x702 ||
+          lookahead == 0x200e ||
+          lookahead == 0x2024 ||
+          lookahead == 0xa4f8 ||
+          lookahead == 0xa60e ||
+          lookahead == 0x1d16d) ADVANCE(1545);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1536);
       END_STATE();
     case 24:
-      if (lookahead == '\n') ADVANCE(213);
-      if (lookahead == '&') ADVANCE(187);
+      ADVANCE_MAP(
+        '\n', 214,
+        '\r', 25,
+        '&', 188,
+        '/', 218,
+        0x2044, 218,
+        0x2215, 218,
+        0x27cb, 218,
+        0x29f8, 218,
+      );
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(24);
+      END_STATE();
+    case 25:
+      if (lookahead == '\n') ADVANCE(214);
+      if (lookahead == '&') ADVANCE(188);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(217);
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(214);
+          lookahead == 0x29f8) ADVANCE(218);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(215);
       END_STATE();
-    case 25:
+    case 26:
       ADVANCE_MAP(
-        '\n', 156,
-        '\r', 26,
+        '\n', 157,
+        '\r', 27,
         '!', 1603,
-        '$', 17,
-        '&', 2,
+        '$', 18,
+        '&', 3,
         '(', 1520,
-        '0', 21,
-        ';', 1425,
-        '<', 12,
+        '0', 22,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
         'N', 1565,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
-        'O', 11,
-        'o', 11,
-        'Z', 16,
-        'z', 16,
+        0x265f, 15,
+        'O', 12,
+        'o', 12,
+        'Z', 17,
+        'z', 17,
         0x2e40, 1599,
         0xff1d, 1599,
-        '+', 7,
-        0x16ed, 7,
-        0x2795, 7,
-        '/', 8,
-        0x2044, 8,
-        0x2215, 8,
-        0x27cb, 8,
-        0x29f8, 8,
+        '+', 8,
+        0x16ed, 8,
+        0x2795, 8,
+        '/', 9,
+        0x2044, 9,
+        0x2215, 9,
+        0x27cb, 9,
+        0x29f8, 9,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(25);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(26);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 26:
-      if (lookahead == '\n') ADVANCE(156);
-      if (lookahead == '\r') SKIP(157);
+    case 27:
+      if (lookahead == '\n') ADVANCE(157);
+      if (lookahead == '\r') SKIP(158);
       if (lookahead == '!') ADVANCE(1603);
-      if (lookahead == '$') ADVANCE(17);
-      if (lookahead == '&') ADVANCE(2);
+      if (lookahead == '$') ADVANCE(18);
+      if (lookahead == '&') ADVANCE(3);
       if (lookahead == '(') ADVANCE(1520);
-      if (lookahead == '0') ADVANCE(21);
-      if (lookahead == ';') ADVANCE(1425);
-      if (lookahead == '<') ADVANCE(12);
+      if (lookahead == '0') ADVANCE(22);
+      if (lookahead == ';') ADVANCE(1426);
+      if (lookahead == '<') ADVANCE(13);
       if (lookahead == '=') ADVANCE(1600);
       if (lookahead == '?') ADVANCE(1603);
       if (lookahead == '@') ADVANCE(1584);
       if (lookahead == 'N') ADVANCE(1565);
       if (lookahead == 'P') ADVANCE(1577);
       if (lookahead == 'R') ADVANCE(1563);
-      if (lookahead == 'T') ADVANCE(13);
+      if (lookahead == 'T') ADVANCE(14);
       if (lookahead == '[') ADVANCE(1435);
       if (lookahead == 'e') ADVANCE(1547);
-      if (lookahead == 'p') ADVANCE(15);
+      if (lookahead == 'p') ADVANCE(16);
       if (lookahead == '{') ADVANCE(1524);
       if (lookahead == 0x221e) ADVANCE(1605);
       if (lookahead == 0x2659) ADVANCE(1580);
-      if (lookahead == 0x265f) ADVANCE(14);
+      if (lookahead == 0x265f) ADVANCE(15);
       if (lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(11);
+          lookahead == 'o') ADVANCE(12);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
           lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
+          lookahead == 0x2795) ADVANCE(8);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(25);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(26);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 27:
-      if (lookahead == '\n') ADVANCE(1433);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
     case 28:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
       END_STATE();
     case 29:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
-      if (lookahead == '-') ADVANCE(28);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       END_STATE();
     case 30:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(29);
       END_STATE();
     case 31:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(30);
       END_STATE();
     case 32:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(31);
       END_STATE();
     case 33:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(32);
       END_STATE();
     case 34:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(33);
       END_STATE();
     case 35:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(34);
       END_STATE();
     case 36:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(35);
       END_STATE();
     case 37:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(36);
       END_STATE();
     case 38:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(37);
       END_STATE();
     case 39:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(38);
       END_STATE();
     case 40:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(39);
       END_STATE();
     case 41:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(40);
       END_STATE();
     case 42:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(41);
       END_STATE();
     case 43:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(42);
       END_STATE();
     case 44:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(43);
       END_STATE();
     case 45:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(44);
       END_STATE();
     case 46:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(45);
       END_STATE();
     case 47:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(46);
       END_STATE();
     case 48:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(47);
       END_STATE();
     case 49:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(48);
       END_STATE();
     case 50:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(49);
       END_STATE();
     case 51:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(50);
       END_STATE();
     case 52:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(51);
       END_STATE();
     case 53:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(52);
       END_STATE();
     case 54:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(53);
       END_STATE();
     case 55:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(54);
       END_STATE();
     case 56:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(55);
       END_STATE();
     case 57:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(56);
       END_STATE();
     case 58:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(57);
       END_STATE();
     case 59:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(58);
       END_STATE();
     case 60:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(59);
       END_STATE();
     case 61:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(60);
       END_STATE();
     case 62:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(61);
       END_STATE();
     case 63:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(62);
       END_STATE();
     case 64:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(63);
       END_STATE();
     case 65:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(64);
       END_STATE();
     case 66:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(65);
       END_STATE();
     case 67:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(66);
       END_STATE();
     case 68:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(67);
       END_STATE();
     case 69:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(68);
       END_STATE();
     case 70:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(69);
       END_STATE();
     case 71:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(70);
       END_STATE();
     case 72:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(71);
       END_STATE();
     case 73:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(72);
       END_STATE();
     case 74:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(73);
       END_STATE();
     case 75:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(74);
       END_STATE();
     case 76:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(75);
       END_STATE();
     case 77:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(76);
       END_STATE();
     case 78:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(77);
       END_STATE();
     case 79:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(78);
       END_STATE();
     case 80:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(79);
       END_STATE();
     case 81:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(80);
       END_STATE();
     case 82:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(81);
       END_STATE();
     case 83:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(82);
       END_STATE();
     case 84:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(83);
       END_STATE();
     case 85:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(84);
       END_STATE();
     case 86:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(85);
       END_STATE();
     case 87:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(86);
       END_STATE();
     case 88:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(87);
       END_STATE();
     case 89:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(88);
       END_STATE();
     case 90:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(89);
       END_STATE();
     case 91:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(90);
       END_STATE();
     case 92:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(91);
       END_STATE();
     case 93:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(92);
       END_STATE();
     case 94:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(93);
       END_STATE();
     case 95:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(94);
       END_STATE();
     case 96:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(95);
       END_STATE();
     case 97:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(96);
       END_STATE();
     case 98:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(97);
       END_STATE();
     case 99:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(98);
       END_STATE();
     case 100:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(99);
       END_STATE();
     case 101:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(100);
       END_STATE();
     case 102:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(101);
       END_STATE();
     case 103:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(102);
       END_STATE();
     case 104:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(103);
       END_STATE();
     case 105:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(104);
       END_STATE();
     case 106:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(105);
       END_STATE();
     case 107:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(106);
       END_STATE();
     case 108:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(107);
       END_STATE();
     case 109:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(108);
       END_STATE();
     case 110:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(109);
       END_STATE();
     case 111:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(110);
       END_STATE();
     case 112:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(111);
       END_STATE();
     case 113:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(112);
       END_STATE();
     case 114:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(113);
       END_STATE();
     case 115:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(114);
       END_STATE();
     case 116:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(115);
       END_STATE();
     case 117:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(116);
       END_STATE();
     case 118:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(117);
       END_STATE();
     case 119:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(118);
       END_STATE();
     case 120:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(119);
       END_STATE();
     case 121:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(120);
       END_STATE();
     case 122:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(121);
       END_STATE();
     case 123:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(122);
       END_STATE();
     case 124:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(123);
       END_STATE();
     case 125:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(124);
       END_STATE();
     case 126:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(125);
       END_STATE();
     case 127:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(126);
       END_STATE();
     case 128:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(127);
       END_STATE();
     case 129:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(128);
       END_STATE();
     case 130:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(129);
       END_STATE();
     case 131:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(130);
       END_STATE();
     case 132:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(131);
       END_STATE();
     case 133:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(132);
       END_STATE();
     case 134:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(133);
       END_STATE();
     case 135:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(134);
       END_STATE();
     case 136:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(135);
       END_STATE();
     case 137:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(136);
       END_STATE();
     case 138:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(137);
       END_STATE();
     case 139:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(138);
       END_STATE();
     case 140:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(139);
       END_STATE();
     case 141:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(140);
       END_STATE();
     case 142:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(141);
       END_STATE();
     case 143:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(142);
       END_STATE();
     case 144:
-      if (lookahead == '\n') ADVANCE(1433);
-      if (lookahead == '\r') ADVANCE(27);
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
       if (lookahead == '-') ADVANCE(143);
       END_STATE();
     case 145:
+      if (lookahead == '\n') ADVANCE(1);
+      if (lookahead == '\r') ADVANCE(28);
+      if (lookahead == '-') ADVANCE(144);
+      END_STATE();
+    case 146:
       ADVANCE_MAP(
-        '\n', 158,
-        '\r', 146,
+        '\n', 159,
+        '\r', 147,
         '!', 1603,
-        '$', 17,
-        '&', 4,
+        '$', 18,
+        '&', 5,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
@@ -3122,11 +3124,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -3135,48 +3137,48 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
-        'Z', 16,
-        'z', 16,
+        'Z', 17,
+        'z', 17,
         0x2e40, 1599,
         0xff1d, 1599,
-        '+', 7,
-        0x16ed, 7,
-        0x2795, 7,
-        '/', 8,
-        0x2044, 8,
-        0x2215, 8,
-        0x27cb, 8,
-        0x29f8, 8,
+        '+', 8,
+        0x16ed, 8,
+        0x2795, 8,
+        '/', 9,
+        0x2044, 9,
+        0x2215, 9,
+        0x27cb, 9,
+        0x29f8, 9,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 146:
-      if (lookahead == '\n') ADVANCE(158);
-      if (lookahead == '\r') SKIP(159);
+    case 147:
+      if (lookahead == '\n') ADVANCE(159);
+      if (lookahead == '\r') SKIP(160);
       if (lookahead == '!') ADVANCE(1603);
-      if (lookahead == '$') ADVANCE(17);
-      if (lookahead == '&') ADVANCE(4);
+      if (lookahead == '$') ADVANCE(18);
+      if (lookahead == '&') ADVANCE(5);
       if (lookahead == '(') ADVANCE(1520);
       if (lookahead == ')') ADVANCE(1522);
       if (lookahead == '*') ADVANCE(1665);
       if (lookahead == '0') ADVANCE(1640);
       if (lookahead == '1') ADVANCE(1616);
-      if (lookahead == ';') ADVANCE(1425);
-      if (lookahead == '<') ADVANCE(12);
+      if (lookahead == ';') ADVANCE(1426);
+      if (lookahead == '<') ADVANCE(13);
       if (lookahead == '=') ADVANCE(1600);
       if (lookahead == '?') ADVANCE(1603);
       if (lookahead == '@') ADVANCE(1584);
@@ -3184,11 +3186,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'O') ADVANCE(1636);
       if (lookahead == 'P') ADVANCE(1577);
       if (lookahead == 'R') ADVANCE(1563);
-      if (lookahead == 'T') ADVANCE(13);
+      if (lookahead == 'T') ADVANCE(14);
       if (lookahead == '[') ADVANCE(1435);
       if (lookahead == 'e') ADVANCE(1547);
       if (lookahead == 'o') ADVANCE(1645);
-      if (lookahead == 'p') ADVANCE(15);
+      if (lookahead == 'p') ADVANCE(16);
       if (lookahead == '{') ADVANCE(1524);
       if (lookahead == '}') ADVANCE(1526);
       if (lookahead == 0xbd) ADVANCE(1660);
@@ -3197,48 +3199,48 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 0x2217) ADVANCE(1668);
       if (lookahead == 0x221e) ADVANCE(1605);
       if (lookahead == 0x2659) ADVANCE(1580);
-      if (lookahead == 0x265f) ADVANCE(14);
+      if (lookahead == 0x265f) ADVANCE(15);
       if (lookahead == 0x2731) ADVANCE(1671);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
           lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
+          lookahead == 0x2795) ADVANCE(8);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 147:
+    case 148:
       ADVANCE_MAP(
-        '\n', 1427,
-        '\r', 147,
+        '\n', 1428,
+        '\r', 148,
         '!', 1603,
-        '$', 17,
-        '&', 4,
+        '$', 18,
+        '&', 5,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
@@ -3246,11 +3248,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -3259,109 +3261,48 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
-        'Z', 16,
-        'z', 16,
+        'Z', 17,
+        'z', 17,
         0x2e40, 1599,
         0xff1d, 1599,
-        '+', 7,
-        0x16ed, 7,
-        0x2795, 7,
-        '/', 8,
-        0x2044, 8,
-        0x2215, 8,
-        0x27cb, 8,
-        0x29f8, 8,
+        '+', 8,
+        0x16ed, 8,
+        0x2795, 8,
+        '/', 9,
+        0x2044, 9,
+        0x2215, 9,
+        0x27cb, 9,
+        0x29f8, 9,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(147);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(148);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 148:
-      ADVANCE_MAP(
-        '\n', 1422,
-        '\r', 152,
-        '!', 1613,
-        '$', 1407,
-        '&', 195,
-        '(', 1519,
-        '*', 1664,
-        '0', 1641,
-        '1', 1617,
-        ';', 1424,
-        '<', 946,
-        '=', 1607,
-        '?', 1613,
-        '@', 1583,
-        'N', 1567,
-        'O', 1637,
-        'P', 1578,
-        'R', 1566,
-        'T', 952,
-        '[', 1434,
-        ']', 1437,
-        'e', 1549,
-        'o', 1646,
-        'p', 1341,
-        '{', 1523,
-        0xbd, 1661,
-        0x66d, 1676,
-        0x204e, 1673,
-        0x2217, 1667,
-        0x221e, 1608,
-        0x2659, 1579,
-        0x265f, 1340,
-        0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1606,
-        0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(152);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
     case 149:
       ADVANCE_MAP(
-        '\n', 1422,
-        '\r', 148,
+        '\n', 1423,
+        '\r', 153,
         '!', 1613,
-        '$', 1407,
-        '&', 195,
+        '$', 1408,
+        '&', 196,
         '(', 1519,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -3369,12 +3310,12 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
         '[', 1434,
         ']', 1437,
         'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         0xbd, 1661,
         0x66d, 1676,
@@ -3382,47 +3323,47 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(152);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(153);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 150:
       ADVANCE_MAP(
-        '\n', 1429,
-        '\r', 150,
+        '\n', 1423,
+        '\r', 149,
         '!', 1613,
-        '$', 1407,
-        '&', 195,
+        '$', 1408,
+        '&', 196,
         '(', 1519,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -3430,11 +3371,12 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
         '[', 1434,
+        ']', 1437,
         'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         0xbd, 1661,
         0x66d, 1676,
@@ -3442,101 +3384,161 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(150);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(153);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 151:
       ADVANCE_MAP(
-        '\n', 1428,
+        '\n', 1430,
         '\r', 151,
-        '!', 1603,
-        '$', 17,
-        '&', 2,
-        '(', 1520,
-        '0', 21,
+        '!', 1613,
+        '$', 1408,
+        '&', 196,
+        '(', 1519,
+        '*', 1664,
+        '0', 1641,
+        '1', 1617,
         ';', 1425,
-        '<', 12,
+        '<', 947,
+        '=', 1607,
+        '?', 1613,
+        '@', 1583,
+        'N', 1567,
+        'O', 1637,
+        'P', 1578,
+        'R', 1566,
+        'T', 953,
+        '[', 1434,
+        'e', 1549,
+        'o', 1646,
+        'p', 1342,
+        '{', 1523,
+        0xbd, 1661,
+        0x66d, 1676,
+        0x204e, 1673,
+        0x2217, 1667,
+        0x221e, 1608,
+        0x2659, 1579,
+        0x265f, 1341,
+        0x2731, 1670,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1606,
+        0xff1d, 1606,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1609);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(151);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 152:
+      ADVANCE_MAP(
+        '\n', 1429,
+        '\r', 152,
+        '!', 1603,
+        '$', 18,
+        '&', 3,
+        '(', 1520,
+        '0', 22,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
         'N', 1565,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
-        'O', 11,
-        'o', 11,
-        'Z', 16,
-        'z', 16,
+        0x265f, 15,
+        'O', 12,
+        'o', 12,
+        'Z', 17,
+        'z', 17,
         0x2e40, 1599,
         0xff1d, 1599,
-        '+', 7,
-        0x16ed, 7,
-        0x2795, 7,
-        '/', 8,
-        0x2044, 8,
-        0x2215, 8,
-        0x27cb, 8,
-        0x29f8, 8,
+        '+', 8,
+        0x16ed, 8,
+        0x2795, 8,
+        '/', 9,
+        0x2044, 9,
+        0x2215, 9,
+        0x27cb, 9,
+        0x29f8, 9,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(151);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(152);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 152:
+    case 153:
       ADVANCE_MAP(
-        '\n', 149,
-        '\r', 152,
+        '\n', 150,
+        '\r', 153,
         '!', 1613,
-        '$', 1407,
-        '&', 195,
+        '$', 1408,
+        '&', 196,
         '(', 1519,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -3544,12 +3546,12 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
         '[', 1434,
         ']', 1437,
         'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         0xbd, 1661,
         0x66d, 1676,
@@ -3557,108 +3559,47 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(152);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
-      END_STATE();
-    case 153:
-      ADVANCE_MAP(
-        '\n', 1423,
-        '\r', 150,
-        '!', 1613,
-        '$', 1407,
-        '&', 195,
-        '(', 1519,
-        '*', 1664,
-        '0', 1641,
-        '1', 1617,
-        ';', 1424,
-        '<', 946,
-        '=', 1607,
-        '?', 1613,
-        '@', 1583,
-        'N', 1567,
-        'O', 1637,
-        'P', 1578,
-        'R', 1566,
-        'T', 952,
-        '[', 1434,
-        'e', 1549,
-        'o', 1646,
-        'p', 1341,
-        '{', 1523,
-        0xbd, 1661,
-        0x66d, 1676,
-        0x204e, 1673,
-        0x2217, 1667,
-        0x221e, 1608,
-        0x2659, 1579,
-        0x265f, 1340,
-        0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1606,
-        0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(150);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(153);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 154:
       ADVANCE_MAP(
-        '\n', 1430,
-        '\r', 154,
+        '\n', 1424,
+        '\r', 151,
         '!', 1613,
-        '$', 1407,
-        '&', 195,
+        '$', 1408,
+        '&', 196,
         '(', 1519,
-        ')', 1521,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -3666,44 +3607,44 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
+        '[', 1434,
         'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
-        '}', 1525,
         0xbd, 1661,
         0x66d, 1676,
         0x204e, 1673,
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(154);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(151);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 155:
@@ -3711,301 +3652,15 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         '\n', 1431,
         '\r', 155,
         '!', 1613,
-        '$', 1407,
-        '&', 178,
-        '(', 1519,
-        ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
-        '=', 1607,
-        '?', 1613,
-        '@', 1583,
-        'N', 1567,
-        'P', 1578,
-        'R', 1566,
-        'T', 952,
-        'e', 1549,
-        'p', 1341,
-        '{', 1523,
-        0x221e, 1608,
-        0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1606,
-        0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1609);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(155);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
-      END_STATE();
-    case 156:
-      ADVANCE_MAP(
-        '!', 1603,
-        '$', 17,
-        '&', 2,
-        '(', 1520,
-        '-', 1601,
-        '0', 21,
-        ';', 1425,
-        '<', 12,
-        '=', 1600,
-        '?', 1603,
-        '@', 1584,
-        'N', 1565,
-        'P', 1577,
-        'R', 1563,
-        'T', 13,
-        '[', 1435,
-        'e', 1547,
-        'p', 15,
-        '{', 1524,
-        0x221e, 1605,
-        0x2659, 1580,
-        0x265f, 14,
-      );
-      if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(157);
-      if (lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(11);
-      if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
-      if (lookahead == 0x2e40 ||
-          lookahead == 0xff1d) ADVANCE(1599);
-      if (lookahead == '+' ||
-          lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
-      if (lookahead == '/' ||
-          lookahead == 0x2044 ||
-          lookahead == 0x2215 ||
-          lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
-      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(25);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 157:
-      ADVANCE_MAP(
-        '!', 1603,
-        '$', 17,
-        '&', 2,
-        '(', 1520,
-        '0', 21,
-        ';', 1425,
-        '<', 12,
-        '=', 1600,
-        '?', 1603,
-        '@', 1584,
-        'N', 1565,
-        'P', 1577,
-        'R', 1563,
-        'T', 13,
-        '[', 1435,
-        'e', 1547,
-        'p', 15,
-        '{', 1524,
-        0x221e, 1605,
-        0x2659, 1580,
-        0x265f, 14,
-      );
-      if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(157);
-      if (lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(11);
-      if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
-      if (lookahead == 0x2e40 ||
-          lookahead == 0xff1d) ADVANCE(1599);
-      if (lookahead == '+' ||
-          lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
-      if (lookahead == '/' ||
-          lookahead == 0x2044 ||
-          lookahead == 0x2215 ||
-          lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(25);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 158:
-      ADVANCE_MAP(
-        '!', 1603,
-        '$', 17,
-        '&', 4,
-        '(', 1520,
-        ')', 1522,
-        '*', 1665,
-        '-', 1601,
-        '0', 1640,
-        '1', 1616,
-        ';', 1425,
-        '<', 12,
-        '=', 1600,
-        '?', 1603,
-        '@', 1584,
-        'N', 1565,
-        'O', 1636,
-        'P', 1577,
-        'R', 1563,
-        'T', 13,
-        '[', 1435,
-        'e', 1547,
-        'o', 1645,
-        'p', 15,
-        '{', 1524,
-        '}', 1526,
-        0xbd, 1660,
-        0x66d, 1677,
-        0x204e, 1674,
-        0x2217, 1668,
-        0x221e, 1605,
-        0x2659, 1580,
-        0x265f, 14,
-        0x2731, 1671,
-      );
-      if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(159);
-      if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
-      if (lookahead == 0x2e40 ||
-          lookahead == 0xff1d) ADVANCE(1599);
-      if (lookahead == '+' ||
-          lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
-      if (lookahead == '/' ||
-          lookahead == 0x2044 ||
-          lookahead == 0x2215 ||
-          lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
-      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 159:
-      ADVANCE_MAP(
-        '!', 1603,
-        '$', 17,
-        '&', 4,
-        '(', 1520,
-        ')', 1522,
-        '*', 1665,
-        '0', 1640,
-        '1', 1616,
-        ';', 1425,
-        '<', 12,
-        '=', 1600,
-        '?', 1603,
-        '@', 1584,
-        'N', 1565,
-        'O', 1636,
-        'P', 1577,
-        'R', 1563,
-        'T', 13,
-        '[', 1435,
-        'e', 1547,
-        'o', 1645,
-        'p', 15,
-        '{', 1524,
-        '}', 1526,
-        0xbd, 1660,
-        0x66d, 1677,
-        0x204e, 1674,
-        0x2217, 1668,
-        0x221e, 1605,
-        0x2659, 1580,
-        0x265f, 14,
-        0x2731, 1671,
-      );
-      if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(159);
-      if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
-      if (lookahead == 0x2e40 ||
-          lookahead == 0xff1d) ADVANCE(1599);
-      if (lookahead == '+' ||
-          lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
-      if (lookahead == '/' ||
-          lookahead == 0x2044 ||
-          lookahead == 0x2215 ||
-          lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 160:
-      ADVANCE_MAP(
-        '!', 1613,
-        '#', 1592,
-        '$', 1407,
-        '&', 188,
+        '$', 1408,
+        '&', 196,
         '(', 1519,
         ')', 1521,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -4013,10 +3668,10 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
         'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         '}', 1525,
         0xbd, 1661,
@@ -4025,47 +3680,334 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 1596,
-        0x16ed, 1596,
-        0x2795, 1596,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(167);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(155);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 156:
+      ADVANCE_MAP(
+        '\n', 1432,
+        '\r', 156,
+        '!', 1613,
+        '$', 1408,
+        '&', 179,
+        '(', 1519,
+        ')', 1521,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
+        '=', 1607,
+        '?', 1613,
+        '@', 1583,
+        'N', 1567,
+        'P', 1578,
+        'R', 1566,
+        'T', 953,
+        'e', 1549,
+        'p', 1342,
+        '{', 1523,
+        0x221e, 1608,
+        0x2659, 1579,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1606,
+        0xff1d, 1606,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1609);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(156);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 157:
+      ADVANCE_MAP(
+        '!', 1603,
+        '$', 18,
+        '&', 3,
+        '(', 1520,
+        '-', 1601,
+        '0', 22,
+        ';', 1426,
+        '<', 13,
+        '=', 1600,
+        '?', 1603,
+        '@', 1584,
+        'N', 1565,
+        'P', 1577,
+        'R', 1563,
+        'T', 14,
+        '[', 1435,
+        'e', 1547,
+        'p', 16,
+        '{', 1524,
+        0x221e, 1605,
+        0x2659, 1580,
+        0x265f, 15,
+      );
+      if (lookahead == '\n' ||
+          lookahead == '\r') SKIP(158);
+      if (lookahead == 'O' ||
+          lookahead == 'o') ADVANCE(12);
+      if (lookahead == 'Z' ||
+          lookahead == 'z') ADVANCE(17);
+      if (lookahead == 0x2e40 ||
+          lookahead == 0xff1d) ADVANCE(1599);
+      if (lookahead == '+' ||
+          lookahead == 0x16ed ||
+          lookahead == 0x2795) ADVANCE(8);
+      if (lookahead == '/' ||
+          lookahead == 0x2044 ||
+          lookahead == 0x2215 ||
+          lookahead == 0x27cb ||
+          lookahead == 0x29f8) ADVANCE(9);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
+      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1602);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(26);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
+      if (lookahead != 0) ADVANCE(19);
+      END_STATE();
+    case 158:
+      ADVANCE_MAP(
+        '!', 1603,
+        '$', 18,
+        '&', 3,
+        '(', 1520,
+        '0', 22,
+        ';', 1426,
+        '<', 13,
+        '=', 1600,
+        '?', 1603,
+        '@', 1584,
+        'N', 1565,
+        'P', 1577,
+        'R', 1563,
+        'T', 14,
+        '[', 1435,
+        'e', 1547,
+        'p', 16,
+        '{', 1524,
+        0x221e, 1605,
+        0x2659, 1580,
+        0x265f, 15,
+      );
+      if (lookahead == '\n' ||
+          lookahead == '\r') SKIP(158);
+      if (lookahead == 'O' ||
+          lookahead == 'o') ADVANCE(12);
+      if (lookahead == 'Z' ||
+          lookahead == 'z') ADVANCE(17);
+      if (lookahead == 0x2e40 ||
+          lookahead == 0xff1d) ADVANCE(1599);
+      if (lookahead == '+' ||
+          lookahead == 0x16ed ||
+          lookahead == 0x2795) ADVANCE(8);
+      if (lookahead == '/' ||
+          lookahead == 0x2044 ||
+          lookahead == 0x2215 ||
+          lookahead == 0x27cb ||
+          lookahead == 0x29f8) ADVANCE(9);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1602);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(26);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
+      if (lookahead != 0) ADVANCE(19);
+      END_STATE();
+    case 159:
+      ADVANCE_MAP(
+        '!', 1603,
+        '$', 18,
+        '&', 5,
+        '(', 1520,
+        ')', 1522,
+        '*', 1665,
+        '-', 1601,
+        '0', 1640,
+        '1', 1616,
+        ';', 1426,
+        '<', 13,
+        '=', 1600,
+        '?', 1603,
+        '@', 1584,
+        'N', 1565,
+        'O', 1636,
+        'P', 1577,
+        'R', 1563,
+        'T', 14,
+        '[', 1435,
+        'e', 1547,
+        'o', 1645,
+        'p', 16,
+        '{', 1524,
+        '}', 1526,
+        0xbd, 1660,
+        0x66d, 1677,
+        0x204e, 1674,
+        0x2217, 1668,
+        0x221e, 1605,
+        0x2659, 1580,
+        0x265f, 15,
+        0x2731, 1671,
+      );
+      if (lookahead == '\n' ||
+          lookahead == '\r') SKIP(160);
+      if (lookahead == 'Z' ||
+          lookahead == 'z') ADVANCE(17);
+      if (lookahead == 0x2e40 ||
+          lookahead == 0xff1d) ADVANCE(1599);
+      if (lookahead == '+' ||
+          lookahead == 0x16ed ||
+          lookahead == 0x2795) ADVANCE(8);
+      if (lookahead == '/' ||
+          lookahead == 0x2044 ||
+          lookahead == 0x2215 ||
+          lookahead == 0x27cb ||
+          lookahead == 0x29f8) ADVANCE(9);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
+      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1602);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
+      if (lookahead != 0) ADVANCE(19);
+      END_STATE();
+    case 160:
+      ADVANCE_MAP(
+        '!', 1603,
+        '$', 18,
+        '&', 5,
+        '(', 1520,
+        ')', 1522,
+        '*', 1665,
+        '0', 1640,
+        '1', 1616,
+        ';', 1426,
+        '<', 13,
+        '=', 1600,
+        '?', 1603,
+        '@', 1584,
+        'N', 1565,
+        'O', 1636,
+        'P', 1577,
+        'R', 1563,
+        'T', 14,
+        '[', 1435,
+        'e', 1547,
+        'o', 1645,
+        'p', 16,
+        '{', 1524,
+        '}', 1526,
+        0xbd, 1660,
+        0x66d, 1677,
+        0x204e, 1674,
+        0x2217, 1668,
+        0x221e, 1605,
+        0x2659, 1580,
+        0x265f, 15,
+        0x2731, 1671,
+      );
+      if (lookahead == '\n' ||
+          lookahead == '\r') SKIP(160);
+      if (lookahead == 'Z' ||
+          lookahead == 'z') ADVANCE(17);
+      if (lookahead == 0x2e40 ||
+          lookahead == 0xff1d) ADVANCE(1599);
+      if (lookahead == '+' ||
+          lookahead == 0x16ed ||
+          lookahead == 0x2795) ADVANCE(8);
+      if (lookahead == '/' ||
+          lookahead == 0x2044 ||
+          lookahead == 0x2215 ||
+          lookahead == 0x27cb ||
+          lookahead == 0x29f8) ADVANCE(9);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1602);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
     case 161:
       ADVANCE_MAP(
         '!', 1613,
         '#', 1592,
-        '$', 1407,
-        '&', 188,
+        '$', 1408,
+        '&', 189,
         '(', 1519,
         ')', 1521,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -4073,10 +4015,10 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
-        'e', 1553,
+        'T', 953,
+        'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         '}', 1525,
         0xbd, 1661,
@@ -4085,102 +4027,162 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
         '+', 1596,
         0x16ed, 1596,
         0x2795, 1596,
-        ':', 1568,
-        'X', 1568,
-        'x', 1568,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(167);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(168);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 162:
       ADVANCE_MAP(
         '!', 1613,
         '#', 1592,
-        '$', 1407,
-        '&', 200,
+        '$', 1408,
+        '&', 189,
         '(', 1519,
         ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
-        '=', 1574,
+        '*', 1664,
+        '0', 1641,
+        '1', 1617,
+        ';', 1425,
+        '<', 947,
+        '=', 1607,
         '?', 1613,
         '@', 1583,
-        'N', 1561,
+        'N', 1567,
+        'O', 1637,
         'P', 1578,
-        'R', 1560,
-        'T', 952,
-        'e', 1549,
-        'p', 1341,
+        'R', 1566,
+        'T', 953,
+        'e', 1553,
+        'o', 1646,
+        'p', 1342,
         '{', 1523,
+        '}', 1525,
+        0xbd, 1661,
+        0x66d, 1676,
+        0x204e, 1673,
+        0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1573,
-        0xff1d, 1573,
+        0x265f, 1341,
+        0x2731, 1670,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1606,
+        0xff1d, 1606,
         '+', 1596,
         0x16ed, 1596,
         0x2795, 1596,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        ':', 1568,
+        'X', 1568,
+        'x', 1568,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1556);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(168);
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(168);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 163:
       ADVANCE_MAP(
         '!', 1613,
         '#', 1592,
-        '$', 1407,
-        '&', 197,
+        '$', 1408,
+        '&', 201,
+        '(', 1519,
+        ')', 1521,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
+        '=', 1574,
+        '?', 1613,
+        '@', 1583,
+        'N', 1561,
+        'P', 1578,
+        'R', 1560,
+        'T', 953,
+        'e', 1549,
+        'p', 1342,
+        '{', 1523,
+        0x221e, 1608,
+        0x2659, 1579,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1573,
+        0xff1d, 1573,
+        '+', 1596,
+        0x16ed, 1596,
+        0x2795, 1596,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1609);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1556);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(169);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 164:
+      ADVANCE_MAP(
+        '!', 1613,
+        '#', 1592,
+        '$', 1408,
+        '&', 198,
         '(', 1519,
         ')', 1521,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1574,
         '?', 1613,
         '@', 1583,
@@ -4188,10 +4190,10 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1560,
-        'T', 952,
+        'T', 953,
         'e', 1549,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         '}', 1525,
         0xbd, 1661,
@@ -4200,219 +4202,47 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1573,
         0xff1d, 1573,
         '+', 1596,
         0x16ed, 1596,
         0x2795, 1596,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1556);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(167);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
-      END_STATE();
-    case 164:
-      ADVANCE_MAP(
-        '!', 1613,
-        '#', 1592,
-        '$', 1407,
-        '&', 202,
-        '(', 1519,
-        ')', 1521,
-        '*', 1664,
-        '0', 1641,
-        '1', 1617,
-        ';', 1424,
-        '<', 946,
-        '=', 1607,
-        '?', 1613,
-        '@', 1583,
-        'N', 1567,
-        'O', 1637,
-        'P', 1578,
-        'R', 1566,
-        'T', 952,
-        'e', 1553,
-        'o', 1646,
-        'p', 1341,
-        '{', 1523,
-        '}', 1525,
-        0xbd, 1661,
-        0x66d, 1676,
-        0x204e, 1673,
-        0x2217, 1667,
-        0x221e, 1608,
-        0x2659, 1579,
-        0x265f, 1340,
-        0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1606,
-        0xff1d, 1606,
-        '+', 1596,
-        0x16ed, 1596,
-        0x2795, 1596,
-        ':', 1568,
-        'X', 1568,
-        'x', 1568,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1587);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(167);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(168);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 165:
       ADVANCE_MAP(
         '!', 1613,
         '#', 1592,
-        '$', 1407,
-        '&', 204,
-        '(', 1519,
-        ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
-        '=', 1607,
-        '?', 1613,
-        '@', 1583,
-        'N', 1567,
-        'P', 1578,
-        'R', 1566,
-        'T', 952,
-        'e', 1553,
-        'p', 1341,
-        '{', 1523,
-        0x221e, 1608,
-        0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1606,
-        0xff1d, 1606,
-        '+', 1596,
-        0x16ed, 1596,
-        0x2795, 1596,
-        ':', 1568,
-        'X', 1568,
-        'x', 1568,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1609);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(168);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
-      END_STATE();
-    case 166:
-      ADVANCE_MAP(
-        '!', 1613,
-        '#', 1592,
-        '$', 1407,
-        '&', 206,
-        '(', 1519,
-        ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
-        '=', 1607,
-        '?', 1613,
-        '@', 1583,
-        'N', 1567,
-        'P', 1578,
-        'R', 1566,
-        'T', 952,
-        'e', 1553,
-        'p', 1341,
-        '{', 1523,
-        0x221e, 1608,
-        0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
-        0x2e40, 1606,
-        0xff1d, 1606,
-        '+', 1596,
-        0x16ed, 1596,
-        0x2795, 1596,
-        ':', 1568,
-        'X', 1568,
-        'x', 1568,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1587);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(168);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
-      END_STATE();
-    case 167:
-      ADVANCE_MAP(
-        '!', 1613,
-        '$', 1407,
-        '&', 195,
+        '$', 1408,
+        '&', 203,
         '(', 1519,
         ')', 1521,
         '*', 1664,
         '0', 1641,
         '1', 1617,
-        ';', 1424,
-        '<', 946,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
@@ -4420,10 +4250,10 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1637,
         'P', 1578,
         'R', 1566,
-        'T', 952,
-        'e', 1549,
+        'T', 953,
+        'e', 1553,
         'o', 1646,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         '}', 1525,
         0xbd, 1661,
@@ -4432,86 +4262,258 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
-        'Z', 1403,
-        'z', 1403,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 1596,
+        0x16ed, 1596,
+        0x2795, 1596,
+        ':', 1568,
+        'X', 1568,
+        'x', 1568,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1609);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+          lookahead == 0x2796) ADVANCE(1587);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(167);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(168);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
-    case 168:
+    case 166:
       ADVANCE_MAP(
         '!', 1613,
-        '$', 1407,
-        '&', 178,
+        '#', 1592,
+        '$', 1408,
+        '&', 205,
         '(', 1519,
         ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
         'N', 1567,
         'P', 1578,
         'R', 1566,
-        'T', 952,
-        'e', 1549,
-        'p', 1341,
+        'T', 953,
+        'e', 1553,
+        'p', 1342,
         '{', 1523,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 1596,
+        0x16ed, 1596,
+        0x2795, 1596,
+        ':', 1568,
+        'X', 1568,
+        'x', 1568,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1609);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(169);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 167:
+      ADVANCE_MAP(
+        '!', 1613,
+        '#', 1592,
+        '$', 1408,
+        '&', 207,
+        '(', 1519,
+        ')', 1521,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
+        '=', 1607,
+        '?', 1613,
+        '@', 1583,
+        'N', 1567,
+        'P', 1578,
+        'R', 1566,
+        'T', 953,
+        'e', 1553,
+        'p', 1342,
+        '{', 1523,
+        0x221e, 1608,
+        0x2659, 1579,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1606,
+        0xff1d, 1606,
+        '+', 1596,
+        0x16ed, 1596,
+        0x2795, 1596,
+        ':', 1568,
+        'X', 1568,
+        'x', 1568,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1587);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(169);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 168:
+      ADVANCE_MAP(
+        '!', 1613,
+        '$', 1408,
+        '&', 196,
+        '(', 1519,
+        ')', 1521,
+        '*', 1664,
+        '0', 1641,
+        '1', 1617,
+        ';', 1425,
+        '<', 947,
+        '=', 1607,
+        '?', 1613,
+        '@', 1583,
+        'N', 1567,
+        'O', 1637,
+        'P', 1578,
+        'R', 1566,
+        'T', 953,
+        'e', 1549,
+        'o', 1646,
+        'p', 1342,
+        '{', 1523,
+        '}', 1525,
+        0xbd, 1661,
+        0x66d, 1676,
+        0x204e, 1673,
+        0x2217, 1667,
+        0x221e, 1608,
+        0x2659, 1579,
+        0x265f, 1341,
+        0x2731, 1670,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1606,
+        0xff1d, 1606,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(168);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(168);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
     case 169:
+      ADVANCE_MAP(
+        '!', 1613,
+        '$', 1408,
+        '&', 179,
+        '(', 1519,
+        ')', 1521,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
+        '=', 1607,
+        '?', 1613,
+        '@', 1583,
+        'N', 1567,
+        'P', 1578,
+        'R', 1566,
+        'T', 953,
+        'e', 1549,
+        'p', 1342,
+        '{', 1523,
+        0x221e, 1608,
+        0x2659, 1579,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
+        0x2e40, 1606,
+        0xff1d, 1606,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1609);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(169);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
+      END_STATE();
+    case 170:
       ADVANCE_MAP(
         '"', 1439,
         '&', 1472,
@@ -4533,11 +4535,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0xff02, 1441,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(171);
+          lookahead == '\r') SKIP(172);
       if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(1473);
       if (lookahead != 0) ADVANCE(1518);
       END_STATE();
-    case 170:
+    case 171:
       ADVANCE_MAP(
         '"', 1439,
         '&', 1472,
@@ -4558,37 +4560,15 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0xff02, 1441,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(172);
+          lookahead == '\r') SKIP(173);
       if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(1474);
       if (lookahead != 0) ADVANCE(1518);
-      END_STATE();
-    case 171:
-      ADVANCE_MAP(
-        '"', 1439,
-        '&', 186,
-        ']', 1437,
-        0xab, 1467,
-        0xbb, 1469,
-        0x2ba, 1459,
-        0x2dd, 1457,
-        0x2ee, 1463,
-        0x2f6, 1461,
-        0x5f2, 1465,
-        0x5f4, 1455,
-        0x201c, 1443,
-        0x201d, 1445,
-        0x201f, 1447,
-        0x2033, 1449,
-        0x2036, 1451,
-        0x3003, 1453,
-        0xff02, 1441,
-      );
-      if (set_contains(extras_character_set_2, 10, lookahead)) SKIP(171);
       END_STATE();
     case 172:
       ADVANCE_MAP(
         '"', 1439,
-        '&', 186,
+        '&', 187,
+        ']', 1437,
         0xab, 1467,
         0xbb, 1469,
         0x2ba, 1459,
@@ -4609,540 +4589,562 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 173:
       ADVANCE_MAP(
-        '#', 393,
-        'a', 1240,
-        'd', 961,
-        'e', 1219,
-        'f', 1227,
-        'h', 963,
-        'l', 984,
-        'm', 1015,
-        'n', 1023,
-        'p', 1124,
-        'q', 1296,
-        'r', 1005,
-        's', 1183,
+        '"', 1439,
+        '&', 187,
+        0xab, 1467,
+        0xbb, 1469,
+        0x2ba, 1459,
+        0x2dd, 1457,
+        0x2ee, 1463,
+        0x2f6, 1461,
+        0x5f2, 1465,
+        0x5f4, 1455,
+        0x201c, 1443,
+        0x201d, 1445,
+        0x201f, 1447,
+        0x2033, 1449,
+        0x2036, 1451,
+        0x3003, 1453,
+        0xff02, 1441,
       );
+      if (set_contains(extras_character_set_2, 10, lookahead)) SKIP(173);
       END_STATE();
     case 174:
-      if (lookahead == '#') ADVANCE(397);
-      if (lookahead == 'd') ADVANCE(990);
-      if (lookahead == 'h') ADVANCE(1331);
-      if (lookahead == 'm') ADVANCE(1025);
-      if (lookahead == 'n') ADVANCE(1024);
+      ADVANCE_MAP(
+        '#', 394,
+        'a', 1241,
+        'd', 962,
+        'e', 1220,
+        'f', 1228,
+        'h', 964,
+        'l', 985,
+        'm', 1016,
+        'n', 1024,
+        'p', 1125,
+        'q', 1297,
+        'r', 1006,
+        's', 1184,
+      );
       END_STATE();
     case 175:
-      if (lookahead == '#') ADVANCE(439);
-      if (lookahead == 'p') ADVANCE(1141);
+      if (lookahead == '#') ADVANCE(398);
+      if (lookahead == 'd') ADVANCE(991);
+      if (lookahead == 'h') ADVANCE(1332);
+      if (lookahead == 'm') ADVANCE(1026);
+      if (lookahead == 'n') ADVANCE(1025);
       END_STATE();
     case 176:
-      ADVANCE_MAP(
-        '#', 398,
-        'a', 1240,
-        'd', 961,
-        'f', 1227,
-        'h', 963,
-        'l', 984,
-        'm', 1015,
-        'n', 1023,
-        'q', 1296,
-        'r', 1005,
-        's', 1183,
-      );
+      if (lookahead == '#') ADVANCE(440);
+      if (lookahead == 'p') ADVANCE(1142);
       END_STATE();
     case 177:
-      if (lookahead == '#') ADVANCE(421);
-      if (lookahead == 'f') ADVANCE(1238);
-      if (lookahead == 'h') ADVANCE(986);
+      ADVANCE_MAP(
+        '#', 399,
+        'a', 1241,
+        'd', 962,
+        'f', 1228,
+        'h', 964,
+        'l', 985,
+        'm', 1016,
+        'n', 1024,
+        'q', 1297,
+        'r', 1006,
+        's', 1184,
+      );
       END_STATE();
     case 178:
-      ADVANCE_MAP(
-        '#', 408,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'h', 970,
-        'i', 1150,
-        'l', 1045,
-        'm', 978,
-        'n', 959,
-        'o', 1017,
-        'p', 1047,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
+      if (lookahead == '#') ADVANCE(422);
+      if (lookahead == 'f') ADVANCE(1239);
+      if (lookahead == 'h') ADVANCE(987);
       END_STATE();
     case 179:
-      if (lookahead == '#') ADVANCE(429);
-      if (lookahead == 'p') ADVANCE(1147);
-      if (lookahead == 's') ADVANCE(1192);
+      ADVANCE_MAP(
+        '#', 409,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'h', 971,
+        'i', 1151,
+        'l', 1046,
+        'm', 979,
+        'n', 960,
+        'o', 1018,
+        'p', 1048,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
+      );
       END_STATE();
     case 180:
-      if (lookahead == '#') ADVANCE(416);
-      if (lookahead == 'd') ADVANCE(996);
-      if (lookahead == 'e') ADVANCE(1224);
-      if (lookahead == 'h') ADVANCE(1336);
-      if (lookahead == 'm') ADVANCE(1035);
-      if (lookahead == 'n') ADVANCE(1034);
-      if (lookahead == 's') ADVANCE(1194);
-      END_STATE();
-    case 181:
-      if (lookahead == '#') ADVANCE(426);
-      if (lookahead == 'e') ADVANCE(1224);
-      END_STATE();
-    case 182:
-      if (lookahead == '#') ADVANCE(805);
-      if (lookahead == 'i') ADVANCE(1178);
-      END_STATE();
-    case 183:
-      if (lookahead == '#') ADVANCE(775);
-      if (lookahead == 'e') ADVANCE(1224);
-      END_STATE();
-    case 184:
-      if (lookahead == '#') ADVANCE(676);
-      if (lookahead == 'e') ADVANCE(1330);
-      if (lookahead == 'q') ADVANCE(1325);
-      END_STATE();
-    case 185:
-      if (lookahead == '#') ADVANCE(428);
-      if (lookahead == 'e') ADVANCE(1224);
-      if (lookahead == 'p') ADVANCE(1147);
-      if (lookahead == 's') ADVANCE(1192);
-      END_STATE();
-    case 186:
-      if (lookahead == '#') ADVANCE(405);
-      if (lookahead == 'l') ADVANCE(983);
-      if (lookahead == 'q') ADVANCE(1296);
-      if (lookahead == 'r') ADVANCE(1005);
-      END_STATE();
-    case 187:
       if (lookahead == '#') ADVANCE(430);
+      if (lookahead == 'p') ADVANCE(1148);
       if (lookahead == 's') ADVANCE(1193);
       END_STATE();
-    case 188:
-      ADVANCE_MAP(
-        '#', 403,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'f', 1227,
-        'h', 965,
-        'i', 1150,
-        'l', 1044,
-        'm', 977,
-        'n', 959,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
-      END_STATE();
-    case 189:
-      if (lookahead == '#') ADVANCE(431);
+    case 181:
+      if (lookahead == '#') ADVANCE(417);
       if (lookahead == 'd') ADVANCE(997);
+      if (lookahead == 'e') ADVANCE(1225);
       if (lookahead == 'h') ADVANCE(1337);
-      if (lookahead == 'm') ADVANCE(1037);
-      if (lookahead == 'n') ADVANCE(1036);
-      if (lookahead == 'p') ADVANCE(1147);
+      if (lookahead == 'm') ADVANCE(1036);
+      if (lookahead == 'n') ADVANCE(1035);
       if (lookahead == 's') ADVANCE(1195);
       END_STATE();
-    case 190:
+    case 182:
+      if (lookahead == '#') ADVANCE(427);
+      if (lookahead == 'e') ADVANCE(1225);
+      END_STATE();
+    case 183:
+      if (lookahead == '#') ADVANCE(806);
+      if (lookahead == 'i') ADVANCE(1179);
+      END_STATE();
+    case 184:
+      if (lookahead == '#') ADVANCE(776);
+      if (lookahead == 'e') ADVANCE(1225);
+      END_STATE();
+    case 185:
+      if (lookahead == '#') ADVANCE(677);
+      if (lookahead == 'e') ADVANCE(1331);
+      if (lookahead == 'q') ADVANCE(1326);
+      END_STATE();
+    case 186:
+      if (lookahead == '#') ADVANCE(429);
+      if (lookahead == 'e') ADVANCE(1225);
+      if (lookahead == 'p') ADVANCE(1148);
+      if (lookahead == 's') ADVANCE(1193);
+      END_STATE();
+    case 187:
+      if (lookahead == '#') ADVANCE(406);
+      if (lookahead == 'l') ADVANCE(984);
+      if (lookahead == 'q') ADVANCE(1297);
+      if (lookahead == 'r') ADVANCE(1006);
+      END_STATE();
+    case 188:
+      if (lookahead == '#') ADVANCE(431);
+      if (lookahead == 's') ADVANCE(1194);
+      END_STATE();
+    case 189:
       ADVANCE_MAP(
-        '#', 406,
-        'a', 1240,
-        'd', 1001,
-        'e', 1219,
-        'f', 1227,
-        'h', 964,
-        'l', 1179,
-        'm', 1043,
-        'n', 1042,
+        '#', 404,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'f', 1228,
+        'h', 966,
+        'i', 1151,
+        'l', 1045,
+        'm', 978,
+        'n', 960,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
+      END_STATE();
+    case 190:
+      if (lookahead == '#') ADVANCE(432);
+      if (lookahead == 'd') ADVANCE(998);
+      if (lookahead == 'h') ADVANCE(1338);
+      if (lookahead == 'm') ADVANCE(1038);
+      if (lookahead == 'n') ADVANCE(1037);
+      if (lookahead == 'p') ADVANCE(1148);
+      if (lookahead == 's') ADVANCE(1196);
       END_STATE();
     case 191:
       ADVANCE_MAP(
-        '#', 422,
-        'd', 996,
-        'e', 1224,
-        'h', 1336,
-        'm', 1035,
-        'n', 1034,
-        'p', 1141,
-        's', 1194,
+        '#', 407,
+        'a', 1241,
+        'd', 1002,
+        'e', 1220,
+        'f', 1228,
+        'h', 965,
+        'l', 1180,
+        'm', 1044,
+        'n', 1043,
       );
       END_STATE();
     case 192:
-      if (lookahead == '#') ADVANCE(447);
-      if (lookahead == 'd') ADVANCE(998);
-      if (lookahead == 'h') ADVANCE(1338);
-      if (lookahead == 'm') ADVANCE(1039);
-      if (lookahead == 'n') ADVANCE(1038);
-      if (lookahead == 's') ADVANCE(1196);
+      ADVANCE_MAP(
+        '#', 423,
+        'd', 997,
+        'e', 1225,
+        'h', 1337,
+        'm', 1036,
+        'n', 1035,
+        'p', 1142,
+        's', 1195,
+      );
       END_STATE();
     case 193:
-      ADVANCE_MAP(
-        '#', 404,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'f', 1239,
-        'h', 987,
-        'i', 1150,
-        'l', 1045,
-        'm', 978,
-        'n', 959,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
+      if (lookahead == '#') ADVANCE(448);
+      if (lookahead == 'd') ADVANCE(999);
+      if (lookahead == 'h') ADVANCE(1339);
+      if (lookahead == 'm') ADVANCE(1040);
+      if (lookahead == 'n') ADVANCE(1039);
+      if (lookahead == 's') ADVANCE(1197);
       END_STATE();
     case 194:
-      if (lookahead == '#') ADVANCE(407);
-      if (lookahead == 'a') ADVANCE(1240);
-      if (lookahead == 'f') ADVANCE(1227);
-      if (lookahead == 'h') ADVANCE(962);
-      if (lookahead == 'l') ADVANCE(1179);
-      if (lookahead == 'm') ADVANCE(1114);
+      ADVANCE_MAP(
+        '#', 405,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'f', 1240,
+        'h', 988,
+        'i', 1151,
+        'l', 1046,
+        'm', 979,
+        'n', 960,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
+      );
       END_STATE();
     case 195:
-      ADVANCE_MAP(
-        '#', 531,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'f', 1227,
-        'h', 965,
-        'i', 1150,
-        'l', 1044,
-        'm', 977,
-        'n', 959,
-        'o', 1017,
-        'p', 1047,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
+      if (lookahead == '#') ADVANCE(408);
+      if (lookahead == 'a') ADVANCE(1241);
+      if (lookahead == 'f') ADVANCE(1228);
+      if (lookahead == 'h') ADVANCE(963);
+      if (lookahead == 'l') ADVANCE(1180);
+      if (lookahead == 'm') ADVANCE(1115);
       END_STATE();
     case 196:
       ADVANCE_MAP(
-        '#', 519,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'f', 1239,
-        'h', 987,
-        'i', 1150,
+        '#', 532,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'f', 1228,
+        'h', 966,
+        'i', 1151,
         'l', 1045,
         'm', 978,
-        'n', 959,
-        'o', 1017,
-        'p', 1047,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'n', 960,
+        'o', 1018,
+        'p', 1048,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
       END_STATE();
     case 197:
       ADVANCE_MAP(
-        '#', 532,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
+        '#', 520,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
         'e', 1206,
-        'f', 1227,
-        'h', 965,
-        'i', 1150,
-        'l', 1044,
-        'm', 977,
-        'n', 959,
-        'o', 1017,
+        'f', 1240,
+        'h', 988,
+        'i', 1151,
+        'l', 1046,
+        'm', 979,
+        'n', 960,
+        'o', 1018,
         'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
       END_STATE();
     case 198:
-      if (lookahead == '#') ADVANCE(518);
-      if (lookahead == 'd') ADVANCE(991);
-      if (lookahead == 'h') ADVANCE(1332);
-      if (lookahead == 'm') ADVANCE(1027);
-      if (lookahead == 'n') ADVANCE(1026);
-      END_STATE();
-    case 199:
-      if (lookahead == '#') ADVANCE(523);
-      if (lookahead == 'p') ADVANCE(1147);
-      END_STATE();
-    case 200:
-      ADVANCE_MAP(
-        '#', 521,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1206,
-        'h', 970,
-        'i', 1150,
-        'l', 1045,
-        'm', 978,
-        'n', 959,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
-      END_STATE();
-    case 201:
-      if (lookahead == '#') ADVANCE(522);
-      if (lookahead == 's') ADVANCE(1197);
-      END_STATE();
-    case 202:
       ADVANCE_MAP(
         '#', 533,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'a', 1240,
-        'b', 1115,
-        'c', 1113,
-        'd', 1000,
-        'e', 1205,
-        'f', 1227,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1207,
+        'f', 1228,
         'h', 966,
-        'i', 1150,
-        'l', 1044,
-        'm', 979,
-        'n', 960,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
-      );
-      END_STATE();
-    case 203:
-      if (lookahead == '#') ADVANCE(524);
-      if (lookahead == 'd') ADVANCE(992);
-      if (lookahead == 'h') ADVANCE(1333);
-      if (lookahead == 'm') ADVANCE(1029);
-      if (lookahead == 'n') ADVANCE(1028);
-      END_STATE();
-    case 204:
-      ADVANCE_MAP(
-        '#', 525,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 994,
-        'e', 1205,
-        'h', 970,
-        'i', 1150,
+        'i', 1151,
         'l', 1045,
         'm', 978,
-        'n', 959,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'n', 960,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
       END_STATE();
-    case 205:
-      if (lookahead == '#') ADVANCE(526);
-      if (lookahead == 'd') ADVANCE(993);
-      if (lookahead == 'h') ADVANCE(1334);
-      if (lookahead == 'm') ADVANCE(1031);
-      if (lookahead == 'n') ADVANCE(1030);
+    case 199:
+      if (lookahead == '#') ADVANCE(519);
+      if (lookahead == 'd') ADVANCE(992);
+      if (lookahead == 'h') ADVANCE(1333);
+      if (lookahead == 'm') ADVANCE(1028);
+      if (lookahead == 'n') ADVANCE(1027);
       END_STATE();
-    case 206:
+    case 200:
+      if (lookahead == '#') ADVANCE(524);
+      if (lookahead == 'p') ADVANCE(1148);
+      END_STATE();
+    case 201:
       ADVANCE_MAP(
-        '#', 527,
-        'D', 1054,
-        'L', 973,
-        'M', 1117,
-        'O', 1247,
-        'P', 1125,
-        'R', 974,
-        'S', 1082,
-        'U', 1198,
-        'b', 1115,
-        'c', 1113,
-        'd', 1000,
-        'e', 1205,
+        '#', 522,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1207,
         'h', 971,
-        'i', 1150,
+        'i', 1151,
+        'l', 1046,
+        'm', 979,
+        'n', 960,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
+      );
+      END_STATE();
+    case 202:
+      if (lookahead == '#') ADVANCE(523);
+      if (lookahead == 's') ADVANCE(1198);
+      END_STATE();
+    case 203:
+      ADVANCE_MAP(
+        '#', 534,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'a', 1241,
+        'b', 1116,
+        'c', 1114,
+        'd', 1001,
+        'e', 1206,
+        'f', 1228,
+        'h', 967,
+        'i', 1151,
         'l', 1045,
         'm', 980,
-        'n', 960,
-        'o', 1017,
-        'p', 1048,
-        'q', 1300,
-        'r', 968,
-        's', 1127,
-        'u', 969,
-        'x', 1180,
+        'n', 961,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
       );
       END_STATE();
-    case 207:
-      if (lookahead == '#') ADVANCE(528);
-      if (lookahead == 'd') ADVANCE(995);
+    case 204:
+      if (lookahead == '#') ADVANCE(525);
+      if (lookahead == 'd') ADVANCE(993);
+      if (lookahead == 'h') ADVANCE(1334);
+      if (lookahead == 'm') ADVANCE(1030);
+      if (lookahead == 'n') ADVANCE(1029);
+      END_STATE();
+    case 205:
+      ADVANCE_MAP(
+        '#', 526,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 995,
+        'e', 1206,
+        'h', 971,
+        'i', 1151,
+        'l', 1046,
+        'm', 979,
+        'n', 960,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
+      );
+      END_STATE();
+    case 206:
+      if (lookahead == '#') ADVANCE(527);
+      if (lookahead == 'd') ADVANCE(994);
       if (lookahead == 'h') ADVANCE(1335);
-      if (lookahead == 'm') ADVANCE(1033);
-      if (lookahead == 'n') ADVANCE(1032);
+      if (lookahead == 'm') ADVANCE(1032);
+      if (lookahead == 'n') ADVANCE(1031);
+      END_STATE();
+    case 207:
+      ADVANCE_MAP(
+        '#', 528,
+        'D', 1055,
+        'L', 974,
+        'M', 1118,
+        'O', 1248,
+        'P', 1126,
+        'R', 975,
+        'S', 1083,
+        'U', 1199,
+        'b', 1116,
+        'c', 1114,
+        'd', 1001,
+        'e', 1206,
+        'h', 972,
+        'i', 1151,
+        'l', 1046,
+        'm', 981,
+        'n', 961,
+        'o', 1018,
+        'p', 1049,
+        'q', 1301,
+        'r', 969,
+        's', 1128,
+        'u', 970,
+        'x', 1181,
+      );
       END_STATE();
     case 208:
       if (lookahead == '#') ADVANCE(529);
       if (lookahead == 'd') ADVANCE(996);
       if (lookahead == 'h') ADVANCE(1336);
-      if (lookahead == 'm') ADVANCE(1035);
-      if (lookahead == 'n') ADVANCE(1034);
+      if (lookahead == 'm') ADVANCE(1034);
+      if (lookahead == 'n') ADVANCE(1033);
       END_STATE();
     case 209:
       if (lookahead == '#') ADVANCE(530);
-      if (lookahead == 'd') ADVANCE(999);
-      if (lookahead == 'h') ADVANCE(1339);
-      if (lookahead == 'm') ADVANCE(1041);
-      if (lookahead == 'n') ADVANCE(1040);
+      if (lookahead == 'd') ADVANCE(997);
+      if (lookahead == 'h') ADVANCE(1337);
+      if (lookahead == 'm') ADVANCE(1036);
+      if (lookahead == 'n') ADVANCE(1035);
       END_STATE();
     case 210:
-      if (lookahead == '&') ADVANCE(177);
-      if (lookahead == '-') ADVANCE(236);
-      if (lookahead == 0xbd) ADVANCE(1682);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(211);
+      if (lookahead == '#') ADVANCE(531);
+      if (lookahead == 'd') ADVANCE(1000);
+      if (lookahead == 'h') ADVANCE(1340);
+      if (lookahead == 'm') ADVANCE(1042);
+      if (lookahead == 'n') ADVANCE(1041);
       END_STATE();
     case 211:
-      if (lookahead == '&') ADVANCE(177);
+      if (lookahead == '&') ADVANCE(178);
+      if (lookahead == '-') ADVANCE(237);
       if (lookahead == 0xbd) ADVANCE(1682);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(212);
       END_STATE();
     case 212:
-      if (lookahead == '&') ADVANCE(177);
+      if (lookahead == '&') ADVANCE(178);
       if (lookahead == 0xbd) ADVANCE(1682);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(211);
       END_STATE();
     case 213:
-      if (lookahead == '&') ADVANCE(187);
-      if (lookahead == '-') ADVANCE(237);
-      if (lookahead == '/' ||
-          lookahead == 0x2044 ||
-          lookahead == 0x2215 ||
-          lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(217);
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(214);
+      if (lookahead == '&') ADVANCE(178);
+      if (lookahead == 0xbd) ADVANCE(1682);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(212);
       END_STATE();
     case 214:
-      if (lookahead == '&') ADVANCE(187);
+      if (lookahead == '&') ADVANCE(188);
+      if (lookahead == '-') ADVANCE(238);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(217);
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(214);
+          lookahead == 0x29f8) ADVANCE(218);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(215);
       END_STATE();
     case 215:
-      if (lookahead == '&') ADVANCE(180);
+      if (lookahead == '&') ADVANCE(188);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(232);
+          lookahead == 0x29f8) ADVANCE(218);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(215);
+      END_STATE();
+    case 216:
+      if (lookahead == '&') ADVANCE(181);
+      if (lookahead == '/' ||
+          lookahead == 0x2044 ||
+          lookahead == 0x2215 ||
+          lookahead == 0x27cb ||
+          lookahead == 0x29f8) ADVANCE(233);
       if (lookahead == '-' ||
           lookahead == '=' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
@@ -5151,38 +5153,38 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1597);
       END_STATE();
-    case 216:
-      if (lookahead == '&') ADVANCE(181);
-      if (lookahead == '=' ||
-          lookahead == 0x2e40 ||
-          lookahead == 0xff1d) ADVANCE(1597);
-      END_STATE();
     case 217:
-      if (lookahead == '&') ADVANCE(181);
+      if (lookahead == '&') ADVANCE(182);
       if (lookahead == '=' ||
           lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1597);
-      if (set_contains(aux_sym_annotation_token1_character_set_7, 14, lookahead)) ADVANCE(217);
       END_STATE();
     case 218:
       if (lookahead == '&') ADVANCE(182);
-      if (lookahead == 0x221e) ADVANCE(1597);
+      if (lookahead == '=' ||
+          lookahead == 0x2e40 ||
+          lookahead == 0xff1d) ADVANCE(1597);
+      if (set_contains(aux_sym_annotation_token1_character_set_7, 14, lookahead)) ADVANCE(218);
       END_STATE();
     case 219:
-      if (lookahead == '&') ADVANCE(192);
+      if (lookahead == '&') ADVANCE(183);
+      if (lookahead == 0x221e) ADVANCE(1597);
+      END_STATE();
+    case 220:
+      if (lookahead == '&') ADVANCE(193);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(547);
+          lookahead == 0x29f8) ADVANCE(548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       END_STATE();
-    case 220:
+    case 221:
       ADVANCE_MAP(
-        '&', 190,
+        '&', 191,
         ')', 1521,
         '*', 1664,
         '0', 1643,
@@ -5216,11 +5218,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 'R' ||
           (0x2654 <= lookahead && lookahead <= 0x2658) ||
           (0x265a <= lookahead && lookahead <= 0x265e)) ADVANCE(1556);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(221);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(222);
       END_STATE();
-    case 221:
+    case 222:
       ADVANCE_MAP(
-        '&', 194,
+        '&', 195,
         ')', 1521,
         '*', 1664,
         '0', 1643,
@@ -5235,245 +5237,245 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1667,
         0x2731, 1670,
       );
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(221);
-      END_STATE();
-    case 222:
-      if (lookahead == '&') ADVANCE(183);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(222);
       END_STATE();
     case 223:
-      if (lookahead == '&') ADVANCE(198);
-      if (lookahead == '-') ADVANCE(210);
-      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
+      if (lookahead == '&') ADVANCE(184);
       END_STATE();
     case 224:
-      if (lookahead == '&') ADVANCE(198);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+      if (lookahead == '&') ADVANCE(199);
+      if (lookahead == '-') ADVANCE(211);
+      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
+          lookahead == 0x2796) ADVANCE(213);
       END_STATE();
     case 225:
       if (lookahead == '&') ADVANCE(199);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(213);
+      END_STATE();
+    case 226:
+      if (lookahead == '&') ADVANCE(200);
       if (lookahead == '+' ||
           lookahead == 0x16ed ||
           lookahead == 0x2795) ADVANCE(1597);
       END_STATE();
-    case 226:
-      if (lookahead == '&') ADVANCE(201);
-      if (lookahead == '/' ||
-          lookahead == 0x2044 ||
-          lookahead == 0x2215 ||
-          lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(551);
-      END_STATE();
     case 227:
-      if (lookahead == '&') ADVANCE(201);
+      if (lookahead == '&') ADVANCE(202);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(551);
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(226);
+          lookahead == 0x29f8) ADVANCE(552);
       END_STATE();
     case 228:
-      if (lookahead == '&') ADVANCE(203);
-      if (lookahead == '-') ADVANCE(238);
-      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+      if (lookahead == '&') ADVANCE(202);
+      if (lookahead == '/' ||
+          lookahead == 0x2044 ||
+          lookahead == 0x2215 ||
+          lookahead == 0x27cb ||
+          lookahead == 0x29f8) ADVANCE(552);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(227);
       END_STATE();
     case 229:
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '&') ADVANCE(204);
+      if (lookahead == '-') ADVANCE(239);
+      if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(397);
+      END_STATE();
+    case 230:
+      if (lookahead == '&') ADVANCE(204);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+          lookahead == 0x2796) ADVANCE(397);
       END_STATE();
-    case 230:
-      if (lookahead == '&') ADVANCE(207);
+    case 231:
+      if (lookahead == '&') ADVANCE(208);
       if (lookahead == 'A' ||
           lookahead == 'B' ||
           lookahead == 'a' ||
-          lookahead == 'b') ADVANCE(1409);
+          lookahead == 'b') ADVANCE(1410);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1401);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+          lookahead == 0x2796) ADVANCE(1402);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
-      END_STATE();
-    case 231:
-      if (lookahead == '&') ADVANCE(207);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1401);
       END_STATE();
     case 232:
       if (lookahead == '&') ADVANCE(208);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1597);
+          lookahead == 0x2796) ADVANCE(1402);
       END_STATE();
     case 233:
       if (lookahead == '&') ADVANCE(209);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(413);
+          lookahead == 0x2796) ADVANCE(1597);
       END_STATE();
     case 234:
-      if (lookahead == '&') ADVANCE(209);
+      if (lookahead == '&') ADVANCE(210);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(413);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(233);
+          lookahead == 0x2796) ADVANCE(414);
       END_STATE();
     case 235:
-      if (lookahead == '-') ADVANCE(144);
+      if (lookahead == '&') ADVANCE(210);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(414);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(234);
       END_STATE();
     case 236:
-      if (lookahead == '-') ADVANCE(235);
+      if (lookahead == '-') ADVANCE(145);
       END_STATE();
     case 237:
       if (lookahead == '-') ADVANCE(236);
       END_STATE();
     case 238:
-      if (lookahead == '-') ADVANCE(236);
-      if (lookahead == '1') ADVANCE(1680);
-      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(394);
+      if (lookahead == '-') ADVANCE(237);
       END_STATE();
     case 239:
-      if (lookahead == '-') ADVANCE(236);
-      if (lookahead == '0' ||
-          lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(1679);
-      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) ADVANCE(1404);
+      if (lookahead == '-') ADVANCE(237);
+      if (lookahead == '1') ADVANCE(1680);
+      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(395);
       END_STATE();
     case 240:
       if (lookahead == '-') ADVANCE(237);
+      if (lookahead == '0' ||
+          lookahead == 'O' ||
+          lookahead == 'o') ADVANCE(1679);
+      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) ADVANCE(1405);
       END_STATE();
     case 241:
-      if (lookahead == '.') ADVANCE(1597);
+      if (lookahead == '-') ADVANCE(238);
       END_STATE();
     case 242:
-      if (lookahead == '0') ADVANCE(257);
-      if (lookahead == '1') ADVANCE(806);
-      if (lookahead == '2') ADVANCE(536);
-      if (lookahead == '5') ADVANCE(537);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '7') ADVANCE(427);
-      if (lookahead == '8') ADVANCE(789);
+      if (lookahead == '.') ADVANCE(1597);
       END_STATE();
     case 243:
-      if (lookahead == '0') ADVANCE(809);
-      if (lookahead == '1') ADVANCE(300);
-      if (lookahead == '2') ADVANCE(301);
-      if (lookahead == '4') ADVANCE(646);
-      if (lookahead == '6') ADVANCE(302);
-      if (lookahead == '7') ADVANCE(303);
+      if (lookahead == '0') ADVANCE(258);
+      if (lookahead == '1') ADVANCE(807);
+      if (lookahead == '2') ADVANCE(537);
+      if (lookahead == '5') ADVANCE(538);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '7') ADVANCE(428);
+      if (lookahead == '8') ADVANCE(790);
       END_STATE();
     case 244:
-      ADVANCE_MAP(
-        '0', 399,
-        '2', 440,
-        '7', 667,
-        '9', 1389,
-        'A', 880,
-        'a', 880,
-        'B', 872,
-        'b', 872,
-        'D', 882,
-        'd', 882,
-        'E', 723,
-        'e', 723,
-        'F', 761,
-        'f', 761,
-      );
+      if (lookahead == '0') ADVANCE(810);
+      if (lookahead == '1') ADVANCE(301);
+      if (lookahead == '2') ADVANCE(302);
+      if (lookahead == '4') ADVANCE(647);
+      if (lookahead == '6') ADVANCE(303);
+      if (lookahead == '7') ADVANCE(304);
       END_STATE();
     case 245:
       ADVANCE_MAP(
-        '0', 399,
-        '2', 440,
+        '0', 400,
+        '2', 441,
         '7', 668,
-        '9', 1389,
-        'A', 880,
-        'a', 880,
-        'B', 1342,
-        'b', 1342,
-        'D', 882,
-        'd', 882,
-        'E', 1376,
-        'e', 1376,
+        '9', 1390,
+        'A', 881,
+        'a', 881,
+        'B', 873,
+        'b', 873,
+        'D', 883,
+        'd', 883,
+        'E', 724,
+        'e', 724,
+        'F', 762,
+        'f', 762,
+      );
+      END_STATE();
+    case 246:
+      ADVANCE_MAP(
+        '0', 400,
+        '2', 441,
+        '7', 669,
+        '9', 1390,
+        'A', 881,
+        'a', 881,
+        'B', 1343,
+        'b', 1343,
+        'D', 883,
+        'd', 883,
+        'E', 1377,
+        'e', 1377,
+        'F', 762,
+        'f', 762,
+      );
+      END_STATE();
+    case 247:
+      if (lookahead == '0') ADVANCE(291);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '7') ADVANCE(793);
+      END_STATE();
+    case 248:
+      if (lookahead == '0') ADVANCE(291);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '7') ADVANCE(793);
+      if (lookahead == '8') ADVANCE(855);
+      END_STATE();
+    case 249:
+      if (lookahead == '0') ADVANCE(416);
+      END_STATE();
+    case 250:
+      if (lookahead == '0') ADVANCE(769);
+      if (lookahead == '1') ADVANCE(593);
+      if (lookahead == '6') ADVANCE(703);
+      if (lookahead == '9') ADVANCE(748);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(744);
+      END_STATE();
+    case 251:
+      if (lookahead == '0') ADVANCE(769);
+      if (lookahead == '1') ADVANCE(592);
+      if (lookahead == '6') ADVANCE(703);
+      if (lookahead == '9') ADVANCE(748);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(744);
+      END_STATE();
+    case 252:
+      if (lookahead == '0') ADVANCE(769);
+      if (lookahead == '1') ADVANCE(601);
+      if (lookahead == '6') ADVANCE(703);
+      if (lookahead == '9') ADVANCE(748);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(744);
+      END_STATE();
+    case 253:
+      if (lookahead == '0') ADVANCE(769);
+      if (lookahead == '1') ADVANCE(600);
+      if (lookahead == '6') ADVANCE(703);
+      if (lookahead == '9') ADVANCE(748);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(744);
+      END_STATE();
+    case 254:
+      ADVANCE_MAP(
+        '0', 451,
+        '2', 880,
+        'B', 1343,
+        'b', 1343,
+        'D', 1368,
+        'd', 1368,
+        'E', 1377,
+        'e', 1377,
         'F', 761,
         'f', 761,
       );
       END_STATE();
-    case 246:
-      if (lookahead == '0') ADVANCE(290);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '7') ADVANCE(792);
-      END_STATE();
-    case 247:
-      if (lookahead == '0') ADVANCE(290);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '7') ADVANCE(792);
-      if (lookahead == '8') ADVANCE(854);
-      END_STATE();
-    case 248:
-      if (lookahead == '0') ADVANCE(415);
-      END_STATE();
-    case 249:
-      if (lookahead == '0') ADVANCE(768);
-      if (lookahead == '1') ADVANCE(592);
-      if (lookahead == '6') ADVANCE(702);
-      if (lookahead == '9') ADVANCE(747);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(743);
-      END_STATE();
-    case 250:
-      if (lookahead == '0') ADVANCE(768);
-      if (lookahead == '1') ADVANCE(591);
-      if (lookahead == '6') ADVANCE(702);
-      if (lookahead == '9') ADVANCE(747);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(743);
-      END_STATE();
-    case 251:
-      if (lookahead == '0') ADVANCE(768);
-      if (lookahead == '1') ADVANCE(600);
-      if (lookahead == '6') ADVANCE(702);
-      if (lookahead == '9') ADVANCE(747);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(743);
-      END_STATE();
-    case 252:
-      if (lookahead == '0') ADVANCE(768);
-      if (lookahead == '1') ADVANCE(599);
-      if (lookahead == '6') ADVANCE(702);
-      if (lookahead == '9') ADVANCE(747);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(743);
-      END_STATE();
-    case 253:
-      ADVANCE_MAP(
-        '0', 450,
-        '2', 879,
-        'B', 1342,
-        'b', 1342,
-        'D', 1367,
-        'd', 1367,
-        'E', 1376,
-        'e', 1376,
-        'F', 760,
-        'f', 760,
-      );
-      END_STATE();
-    case 254:
+    case 255:
       ADVANCE_MAP(
         '0', 1639,
         '@', 1582,
@@ -5487,2559 +5489,2556 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       );
       if (('2' <= lookahead && lookahead <= '7')) ADVANCE(1555);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1550);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(255);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) SKIP(256);
       END_STATE();
-    case 255:
+    case 256:
       if (lookahead == '0') ADVANCE(1639);
       if (lookahead == 'O') ADVANCE(1635);
       if (lookahead == 'o') ADVANCE(1644);
-      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) SKIP(255);
-      END_STATE();
-    case 256:
-      if (lookahead == '0') ADVANCE(664);
+      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) SKIP(256);
       END_STATE();
     case 257:
-      if (lookahead == '0') ADVANCE(664);
-      if (lookahead == '1') ADVANCE(639);
-      if (lookahead == '7') ADVANCE(719);
+      if (lookahead == '0') ADVANCE(665);
       END_STATE();
     case 258:
-      if (lookahead == '0') ADVANCE(664);
-      if (lookahead == '1') ADVANCE(672);
-      if (lookahead == '7') ADVANCE(719);
+      if (lookahead == '0') ADVANCE(665);
+      if (lookahead == '1') ADVANCE(640);
+      if (lookahead == '7') ADVANCE(720);
       END_STATE();
     case 259:
-      if (lookahead == '0') ADVANCE(664);
-      if (lookahead == '1') ADVANCE(688);
+      if (lookahead == '0') ADVANCE(665);
+      if (lookahead == '1') ADVANCE(673);
+      if (lookahead == '7') ADVANCE(720);
       END_STATE();
     case 260:
-      ADVANCE_MAP(
-        '0', 455,
-        '1', 844,
-        '2', 249,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 470,
-        '9', 1390,
-        'A', 278,
-        'a', 278,
-        'B', 410,
-        'b', 410,
-        'D', 928,
-        'd', 928,
-        'E', 724,
-        'e', 724,
-        'F', 929,
-        'f', 929,
-      );
+      if (lookahead == '0') ADVANCE(665);
+      if (lookahead == '1') ADVANCE(689);
       END_STATE();
     case 261:
       ADVANCE_MAP(
-        '0', 455,
-        '1', 844,
-        '2', 249,
-        '3', 458,
-        '5', 401,
-        '6', 476,
+        '0', 456,
+        '1', 845,
+        '2', 250,
+        '3', 459,
+        '5', 402,
+        '6', 477,
         '7', 471,
-        '9', 1390,
-        'A', 278,
-        'a', 278,
+        '9', 1391,
+        'A', 279,
+        'a', 279,
         'B', 411,
         'b', 411,
-        'D', 928,
-        'd', 928,
-        'E', 724,
-        'e', 724,
-        'F', 929,
-        'f', 929,
+        'D', 929,
+        'd', 929,
+        'E', 725,
+        'e', 725,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 262:
       ADVANCE_MAP(
-        '0', 455,
-        '1', 844,
-        '2', 249,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 471,
-        '9', 1390,
-        'A', 278,
-        'a', 278,
-        'B', 411,
-        'b', 411,
-        'D', 928,
-        'd', 928,
-        'E', 728,
-        'e', 728,
-        'F', 929,
-        'f', 929,
+        '0', 456,
+        '1', 845,
+        '2', 250,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 472,
+        '9', 1391,
+        'A', 279,
+        'a', 279,
+        'B', 412,
+        'b', 412,
+        'D', 929,
+        'd', 929,
+        'E', 725,
+        'e', 725,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 263:
-      if (lookahead == '0') ADVANCE(266);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '7') ADVANCE(792);
-      if (lookahead == '8') ADVANCE(846);
-      END_STATE();
-    case 264:
-      if (lookahead == '0') ADVANCE(266);
-      if (lookahead == '1') ADVANCE(289);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '7') ADVANCE(792);
-      if (lookahead == '8') ADVANCE(846);
-      END_STATE();
-    case 265:
-      if (lookahead == '0') ADVANCE(357);
-      if (lookahead == '1') ADVANCE(665);
-      if (lookahead == '2') ADVANCE(463);
-      if (lookahead == '7') ADVANCE(726);
-      if (lookahead == '8') ADVANCE(774);
-      END_STATE();
-    case 266:
-      if (lookahead == '0') ADVANCE(357);
-      if (lookahead == '1') ADVANCE(673);
-      if (lookahead == '2') ADVANCE(463);
-      if (lookahead == '7') ADVANCE(726);
-      if (lookahead == '8') ADVANCE(774);
-      END_STATE();
-    case 267:
-      if (lookahead == '0') ADVANCE(357);
-      if (lookahead == '1') ADVANCE(682);
-      if (lookahead == '2') ADVANCE(463);
-      if (lookahead == '7') ADVANCE(726);
-      if (lookahead == '8') ADVANCE(774);
-      END_STATE();
-    case 268:
-      if (lookahead == '0') ADVANCE(423);
-      END_STATE();
-    case 269:
       ADVANCE_MAP(
         '0', 456,
-        '1', 844,
+        '1', 845,
         '2', 250,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 468,
-        '9', 1390,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 472,
+        '9', 1391,
         'A', 279,
         'a', 279,
-        'B', 411,
-        'b', 411,
-        'D', 928,
-        'd', 928,
-        'E', 724,
-        'e', 724,
-        'F', 929,
-        'f', 929,
+        'B', 412,
+        'b', 412,
+        'D', 929,
+        'd', 929,
+        'E', 729,
+        'e', 729,
+        'F', 930,
+        'f', 930,
       );
+      END_STATE();
+    case 264:
+      if (lookahead == '0') ADVANCE(267);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '7') ADVANCE(793);
+      if (lookahead == '8') ADVANCE(847);
+      END_STATE();
+    case 265:
+      if (lookahead == '0') ADVANCE(267);
+      if (lookahead == '1') ADVANCE(290);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '7') ADVANCE(793);
+      if (lookahead == '8') ADVANCE(847);
+      END_STATE();
+    case 266:
+      if (lookahead == '0') ADVANCE(358);
+      if (lookahead == '1') ADVANCE(666);
+      if (lookahead == '2') ADVANCE(464);
+      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '8') ADVANCE(775);
+      END_STATE();
+    case 267:
+      if (lookahead == '0') ADVANCE(358);
+      if (lookahead == '1') ADVANCE(674);
+      if (lookahead == '2') ADVANCE(464);
+      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '8') ADVANCE(775);
+      END_STATE();
+    case 268:
+      if (lookahead == '0') ADVANCE(358);
+      if (lookahead == '1') ADVANCE(683);
+      if (lookahead == '2') ADVANCE(464);
+      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '8') ADVANCE(775);
+      END_STATE();
+    case 269:
+      if (lookahead == '0') ADVANCE(424);
       END_STATE();
     case 270:
       ADVANCE_MAP(
-        '0', 456,
-        '1', 844,
-        '2', 250,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 468,
-        '9', 1390,
-        'A', 279,
-        'a', 279,
-        'B', 411,
-        'b', 411,
-        'D', 928,
-        'd', 928,
-        'E', 728,
-        'e', 728,
-        'F', 929,
-        'f', 929,
+        '0', 457,
+        '1', 845,
+        '2', 251,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 469,
+        '9', 1391,
+        'A', 280,
+        'a', 280,
+        'B', 412,
+        'b', 412,
+        'D', 929,
+        'd', 929,
+        'E', 725,
+        'e', 725,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 271:
       ADVANCE_MAP(
-        '0', 456,
-        '1', 844,
-        '2', 250,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 467,
-        '9', 1390,
-        'A', 279,
-        'a', 279,
-        'B', 410,
-        'b', 410,
-        'D', 928,
-        'd', 928,
-        'E', 724,
-        'e', 724,
-        'F', 929,
-        'f', 929,
+        '0', 457,
+        '1', 845,
+        '2', 251,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 469,
+        '9', 1391,
+        'A', 280,
+        'a', 280,
+        'B', 412,
+        'b', 412,
+        'D', 929,
+        'd', 929,
+        'E', 729,
+        'e', 729,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 272:
       ADVANCE_MAP(
-        '0', 465,
-        '2', 402,
-        '7', 864,
-        '9', 1393,
-        'D', 915,
-        'd', 915,
+        '0', 457,
+        '1', 845,
+        '2', 251,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 468,
+        '9', 1391,
+        'A', 280,
+        'a', 280,
+        'B', 411,
+        'b', 411,
+        'D', 929,
+        'd', 929,
         'E', 725,
         'e', 725,
-        'F', 945,
-        'f', 945,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 273:
       ADVANCE_MAP(
-        '0', 465,
-        '2', 402,
-        '7', 862,
-        '9', 1393,
-        'B', 870,
-        'b', 870,
-        'D', 915,
-        'd', 915,
-        'E', 725,
-        'e', 725,
-        'F', 945,
-        'f', 945,
+        '0', 466,
+        '2', 403,
+        '7', 865,
+        '9', 1394,
+        'D', 916,
+        'd', 916,
+        'E', 726,
+        'e', 726,
+        'F', 946,
+        'f', 946,
       );
       END_STATE();
     case 274:
-      if (lookahead == '0') ADVANCE(496);
-      END_STATE();
-    case 275:
-      if (lookahead == '0') ADVANCE(414);
-      END_STATE();
-    case 276:
-      if (lookahead == '0') ADVANCE(345);
-      END_STATE();
-    case 277:
-      if (lookahead == '0') ADVANCE(345);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(873);
-      END_STATE();
-    case 278:
-      if (lookahead == '0') ADVANCE(311);
-      if (lookahead == '7') ADVANCE(435);
-      END_STATE();
-    case 279:
-      if (lookahead == '0') ADVANCE(311);
-      if (lookahead == '7') ADVANCE(435);
-      if (lookahead == ';') ADVANCE(1666);
-      END_STATE();
-    case 280:
       ADVANCE_MAP(
-        '0', 489,
-        '2', 445,
-        '7', 669,
-        'A', 880,
-        'a', 880,
-        'D', 939,
-        'd', 939,
-        'E', 722,
-        'e', 722,
+        '0', 466,
+        '2', 403,
+        '7', 863,
+        '9', 1394,
+        'B', 871,
+        'b', 871,
+        'D', 916,
+        'd', 916,
+        'E', 726,
+        'e', 726,
+        'F', 946,
+        'f', 946,
       );
       END_STATE();
-    case 281:
-      if (lookahead == '0') ADVANCE(721);
-      if (lookahead == '2') ADVANCE(484);
-      if (lookahead == '7') ADVANCE(666);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(880);
+    case 275:
+      if (lookahead == '0') ADVANCE(497);
       END_STATE();
-    case 282:
-      if (lookahead == '0') ADVANCE(492);
+    case 276:
+      if (lookahead == '0') ADVANCE(415);
       END_STATE();
-    case 283:
-      if (lookahead == '0') ADVANCE(400);
-      if (lookahead == '2') ADVANCE(452);
-      if (lookahead == '7') ADVANCE(843);
+    case 277:
+      if (lookahead == '0') ADVANCE(346);
+      END_STATE();
+    case 278:
+      if (lookahead == '0') ADVANCE(346);
       if (lookahead == 'D' ||
           lookahead == 'd') ADVANCE(874);
       END_STATE();
-    case 284:
-      if (lookahead == '0') ADVANCE(873);
+    case 279:
+      if (lookahead == '0') ADVANCE(312);
+      if (lookahead == '7') ADVANCE(436);
       END_STATE();
-    case 285:
-      if (lookahead == '0') ADVANCE(259);
-      if (lookahead == '1') ADVANCE(806);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '8') ADVANCE(846);
+    case 280:
+      if (lookahead == '0') ADVANCE(312);
+      if (lookahead == '7') ADVANCE(436);
+      if (lookahead == ';') ADVANCE(1666);
       END_STATE();
-    case 286:
-      if (lookahead == '0') ADVANCE(580);
-      END_STATE();
-    case 287:
-      if (lookahead == '0') ADVANCE(580);
-      if (lookahead == '1') ADVANCE(1365);
-      END_STATE();
-    case 288:
-      if (lookahead == '0') ADVANCE(544);
-      if (lookahead == '8') ADVANCE(724);
-      END_STATE();
-    case 289:
-      if (lookahead == '0') ADVANCE(544);
-      if (lookahead == '8') ADVANCE(728);
-      END_STATE();
-    case 290:
-      if (lookahead == '0') ADVANCE(356);
-      if (lookahead == '1') ADVANCE(665);
-      if (lookahead == '2') ADVANCE(463);
-      if (lookahead == '7') ADVANCE(726);
-      if (lookahead == '8') ADVANCE(774);
-      END_STATE();
-    case 291:
-      if (lookahead == '0') ADVANCE(356);
-      if (lookahead == '1') ADVANCE(673);
-      if (lookahead == '2') ADVANCE(463);
-      if (lookahead == '7') ADVANCE(726);
-      if (lookahead == '8') ADVANCE(774);
-      END_STATE();
-    case 292:
-      if (lookahead == '0') ADVANCE(356);
-      if (lookahead == '1') ADVANCE(682);
-      if (lookahead == '2') ADVANCE(463);
-      if (lookahead == '7') ADVANCE(726);
-      if (lookahead == '8') ADVANCE(774);
-      END_STATE();
-    case 293:
-      if (lookahead == '0') ADVANCE(256);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '8') ADVANCE(846);
-      END_STATE();
-    case 294:
-      if (lookahead == '0') ADVANCE(889);
-      if (lookahead == '8') ADVANCE(890);
-      END_STATE();
-    case 295:
+    case 281:
       ADVANCE_MAP(
-        '0', 891,
-        '1', 895,
-        '2', 896,
-        '3', 897,
-        '4', 898,
-        'C', 899,
-        'c', 899,
-        'D', 900,
-        'd', 900,
-        'F', 901,
-        'f', 901,
+        '0', 490,
+        '2', 446,
+        '7', 670,
+        'A', 881,
+        'a', 881,
+        'D', 940,
+        'd', 940,
+        'E', 723,
+        'e', 723,
       );
       END_STATE();
-    case 296:
+    case 282:
+      if (lookahead == '0') ADVANCE(722);
+      if (lookahead == '2') ADVANCE(485);
+      if (lookahead == '7') ADVANCE(667);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(881);
+      END_STATE();
+    case 283:
+      if (lookahead == '0') ADVANCE(493);
+      END_STATE();
+    case 284:
+      if (lookahead == '0') ADVANCE(401);
+      if (lookahead == '2') ADVANCE(453);
+      if (lookahead == '7') ADVANCE(844);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(875);
+      END_STATE();
+    case 285:
       if (lookahead == '0') ADVANCE(874);
-      if (lookahead == '1') ADVANCE(874);
-      if (lookahead == '2') ADVANCE(874);
+      END_STATE();
+    case 286:
+      if (lookahead == '0') ADVANCE(260);
+      if (lookahead == '1') ADVANCE(807);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '8') ADVANCE(847);
+      END_STATE();
+    case 287:
+      if (lookahead == '0') ADVANCE(581);
+      END_STATE();
+    case 288:
+      if (lookahead == '0') ADVANCE(581);
+      if (lookahead == '1') ADVANCE(1366);
+      END_STATE();
+    case 289:
+      if (lookahead == '0') ADVANCE(545);
+      if (lookahead == '8') ADVANCE(725);
+      END_STATE();
+    case 290:
+      if (lookahead == '0') ADVANCE(545);
+      if (lookahead == '8') ADVANCE(729);
+      END_STATE();
+    case 291:
+      if (lookahead == '0') ADVANCE(357);
+      if (lookahead == '1') ADVANCE(666);
+      if (lookahead == '2') ADVANCE(464);
+      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '8') ADVANCE(775);
+      END_STATE();
+    case 292:
+      if (lookahead == '0') ADVANCE(357);
+      if (lookahead == '1') ADVANCE(674);
+      if (lookahead == '2') ADVANCE(464);
+      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '8') ADVANCE(775);
+      END_STATE();
+    case 293:
+      if (lookahead == '0') ADVANCE(357);
+      if (lookahead == '1') ADVANCE(683);
+      if (lookahead == '2') ADVANCE(464);
+      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '8') ADVANCE(775);
+      END_STATE();
+    case 294:
+      if (lookahead == '0') ADVANCE(257);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '8') ADVANCE(847);
+      END_STATE();
+    case 295:
+      if (lookahead == '0') ADVANCE(890);
+      if (lookahead == '8') ADVANCE(891);
+      END_STATE();
+    case 296:
+      ADVANCE_MAP(
+        '0', 892,
+        '1', 896,
+        '2', 897,
+        '3', 898,
+        '4', 899,
+        'C', 900,
+        'c', 900,
+        'D', 901,
+        'd', 901,
+        'F', 902,
+        'f', 902,
+      );
       END_STATE();
     case 297:
-      if (lookahead == '0') ADVANCE(874);
-      if (lookahead == '1') ADVANCE(874);
-      if (lookahead == '2') ADVANCE(874);
-      if (lookahead == '3') ADVANCE(874);
-      if (lookahead == '4') ADVANCE(874);
-      END_STATE();
-    case 298:
       if (lookahead == '0') ADVANCE(875);
       if (lookahead == '1') ADVANCE(875);
       if (lookahead == '2') ADVANCE(875);
       END_STATE();
-    case 299:
+    case 298:
       if (lookahead == '0') ADVANCE(875);
       if (lookahead == '1') ADVANCE(875);
       if (lookahead == '2') ADVANCE(875);
       if (lookahead == '3') ADVANCE(875);
       if (lookahead == '4') ADVANCE(875);
       END_STATE();
-    case 300:
-      if (lookahead == '0') ADVANCE(896);
-      if (lookahead == '1') ADVANCE(897);
-      if (lookahead == '2') ADVANCE(898);
-      END_STATE();
-    case 301:
-      if (lookahead == '0') ADVANCE(899);
-      if (lookahead == '1') ADVANCE(900);
-      if (lookahead == '3') ADVANCE(901);
-      END_STATE();
-    case 302:
-      if (lookahead == '0') ADVANCE(904);
-      END_STATE();
-    case 303:
-      if (lookahead == '0') ADVANCE(905);
-      END_STATE();
-    case 304:
+    case 299:
       if (lookahead == '0') ADVANCE(876);
       if (lookahead == '1') ADVANCE(876);
       if (lookahead == '2') ADVANCE(876);
       END_STATE();
-    case 305:
+    case 300:
       if (lookahead == '0') ADVANCE(876);
       if (lookahead == '1') ADVANCE(876);
       if (lookahead == '2') ADVANCE(876);
       if (lookahead == '3') ADVANCE(876);
       if (lookahead == '4') ADVANCE(876);
       END_STATE();
+    case 301:
+      if (lookahead == '0') ADVANCE(897);
+      if (lookahead == '1') ADVANCE(898);
+      if (lookahead == '2') ADVANCE(899);
+      END_STATE();
+    case 302:
+      if (lookahead == '0') ADVANCE(900);
+      if (lookahead == '1') ADVANCE(901);
+      if (lookahead == '3') ADVANCE(902);
+      END_STATE();
+    case 303:
+      if (lookahead == '0') ADVANCE(905);
+      END_STATE();
+    case 304:
+      if (lookahead == '0') ADVANCE(906);
+      END_STATE();
+    case 305:
+      if (lookahead == '0') ADVANCE(877);
+      if (lookahead == '1') ADVANCE(877);
+      if (lookahead == '2') ADVANCE(877);
+      END_STATE();
     case 306:
-      if (lookahead == '0') ADVANCE(878);
-      if (lookahead == '1') ADVANCE(878);
-      if (lookahead == '2') ADVANCE(878);
+      if (lookahead == '0') ADVANCE(877);
+      if (lookahead == '1') ADVANCE(877);
+      if (lookahead == '2') ADVANCE(877);
+      if (lookahead == '3') ADVANCE(877);
+      if (lookahead == '4') ADVANCE(877);
       END_STATE();
     case 307:
-      if (lookahead == '0') ADVANCE(878);
-      if (lookahead == '1') ADVANCE(878);
-      if (lookahead == '2') ADVANCE(878);
-      if (lookahead == '3') ADVANCE(878);
-      if (lookahead == '4') ADVANCE(878);
+      if (lookahead == '0') ADVANCE(879);
+      if (lookahead == '1') ADVANCE(879);
+      if (lookahead == '2') ADVANCE(879);
       END_STATE();
     case 308:
-      if (lookahead == '0') ADVANCE(924);
-      if (lookahead == '1') ADVANCE(930);
-      if (lookahead == '3') ADVANCE(925);
-      if (lookahead == '5') ADVANCE(689);
+      if (lookahead == '0') ADVANCE(879);
+      if (lookahead == '1') ADVANCE(879);
+      if (lookahead == '2') ADVANCE(879);
+      if (lookahead == '3') ADVANCE(879);
+      if (lookahead == '4') ADVANCE(879);
       END_STATE();
     case 309:
-      if (lookahead == '0') ADVANCE(924);
-      if (lookahead == '1') ADVANCE(936);
-      if (lookahead == '3') ADVANCE(925);
-      if (lookahead == '5') ADVANCE(691);
+      if (lookahead == '0') ADVANCE(925);
+      if (lookahead == '1') ADVANCE(931);
+      if (lookahead == '3') ADVANCE(926);
+      if (lookahead == '5') ADVANCE(690);
       END_STATE();
     case 310:
-      if (lookahead == '0') ADVANCE(915);
+      if (lookahead == '0') ADVANCE(925);
+      if (lookahead == '1') ADVANCE(937);
+      if (lookahead == '3') ADVANCE(926);
+      if (lookahead == '5') ADVANCE(692);
       END_STATE();
     case 311:
-      if (lookahead == '0') ADVANCE(915);
-      if (lookahead == '1') ADVANCE(915);
+      if (lookahead == '0') ADVANCE(916);
       END_STATE();
     case 312:
-      if (lookahead == '0') ADVANCE(915);
-      if (lookahead == '1') ADVANCE(915);
-      if (lookahead == '2') ADVANCE(915);
+      if (lookahead == '0') ADVANCE(916);
+      if (lookahead == '1') ADVANCE(916);
       END_STATE();
     case 313:
-      if (lookahead == '0') ADVANCE(915);
-      if (lookahead == '1') ADVANCE(915);
-      if (lookahead == '2') ADVANCE(915);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '4') ADVANCE(915);
+      if (lookahead == '0') ADVANCE(916);
+      if (lookahead == '1') ADVANCE(916);
+      if (lookahead == '2') ADVANCE(916);
       END_STATE();
     case 314:
-      if (lookahead == '0') ADVANCE(915);
-      if (lookahead == '3') ADVANCE(915);
+      if (lookahead == '0') ADVANCE(916);
+      if (lookahead == '1') ADVANCE(916);
+      if (lookahead == '2') ADVANCE(916);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '4') ADVANCE(916);
       END_STATE();
     case 315:
-      if (lookahead == '0') ADVANCE(928);
-      if (lookahead == '1') ADVANCE(928);
-      if (lookahead == '2') ADVANCE(928);
+      if (lookahead == '0') ADVANCE(916);
+      if (lookahead == '3') ADVANCE(916);
       END_STATE();
     case 316:
-      if (lookahead == '0') ADVANCE(928);
-      if (lookahead == '1') ADVANCE(928);
-      if (lookahead == '2') ADVANCE(928);
-      if (lookahead == '3') ADVANCE(928);
-      if (lookahead == '4') ADVANCE(928);
+      if (lookahead == '0') ADVANCE(929);
+      if (lookahead == '1') ADVANCE(929);
+      if (lookahead == '2') ADVANCE(929);
       END_STATE();
     case 317:
       if (lookahead == '0') ADVANCE(929);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '4') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(915);
+      if (lookahead == '1') ADVANCE(929);
+      if (lookahead == '2') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(929);
+      if (lookahead == '4') ADVANCE(929);
       END_STATE();
     case 318:
+      if (lookahead == '0') ADVANCE(930);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '4') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(916);
+      END_STATE();
+    case 319:
+      if (lookahead == '0') ADVANCE(942);
+      if (lookahead == '1') ADVANCE(942);
+      if (lookahead == '2') ADVANCE(942);
+      END_STATE();
+    case 320:
+      if (lookahead == '0') ADVANCE(942);
+      if (lookahead == '1') ADVANCE(942);
+      if (lookahead == '2') ADVANCE(942);
+      if (lookahead == '3') ADVANCE(942);
+      if (lookahead == '4') ADVANCE(942);
+      END_STATE();
+    case 321:
+      if (lookahead == '0') ADVANCE(921);
+      END_STATE();
+    case 322:
+      if (lookahead == '0') ADVANCE(922);
+      END_STATE();
+    case 323:
+      if (lookahead == '0') ADVANCE(946);
+      END_STATE();
+    case 324:
+      if (lookahead == '0') ADVANCE(923);
+      if (lookahead == '1') ADVANCE(923);
+      if (lookahead == '2') ADVANCE(923);
+      END_STATE();
+    case 325:
+      if (lookahead == '0') ADVANCE(923);
+      if (lookahead == '1') ADVANCE(923);
+      if (lookahead == '2') ADVANCE(923);
+      if (lookahead == '3') ADVANCE(923);
+      if (lookahead == '4') ADVANCE(923);
+      END_STATE();
+    case 326:
+      if (lookahead == '0') ADVANCE(924);
+      END_STATE();
+    case 327:
+      if (lookahead == '0') ADVANCE(943);
+      END_STATE();
+    case 328:
+      if (lookahead == '0') ADVANCE(934);
+      if (lookahead == '1') ADVANCE(934);
+      if (lookahead == '2') ADVANCE(934);
+      END_STATE();
+    case 329:
+      if (lookahead == '0') ADVANCE(934);
+      if (lookahead == '1') ADVANCE(934);
+      if (lookahead == '2') ADVANCE(934);
+      if (lookahead == '3') ADVANCE(934);
+      if (lookahead == '4') ADVANCE(934);
+      END_STATE();
+    case 330:
+      if (lookahead == '0') ADVANCE(933);
+      END_STATE();
+    case 331:
       if (lookahead == '0') ADVANCE(941);
       if (lookahead == '1') ADVANCE(941);
       if (lookahead == '2') ADVANCE(941);
       END_STATE();
-    case 319:
+    case 332:
       if (lookahead == '0') ADVANCE(941);
       if (lookahead == '1') ADVANCE(941);
       if (lookahead == '2') ADVANCE(941);
       if (lookahead == '3') ADVANCE(941);
       if (lookahead == '4') ADVANCE(941);
       END_STATE();
-    case 320:
-      if (lookahead == '0') ADVANCE(920);
+    case 333:
+      if (lookahead == '0') ADVANCE(944);
       END_STATE();
-    case 321:
-      if (lookahead == '0') ADVANCE(921);
-      END_STATE();
-    case 322:
+    case 334:
       if (lookahead == '0') ADVANCE(945);
       END_STATE();
-    case 323:
-      if (lookahead == '0') ADVANCE(922);
-      if (lookahead == '1') ADVANCE(922);
-      if (lookahead == '2') ADVANCE(922);
+    case 335:
+      if (lookahead == '0') ADVANCE(938);
+      if (lookahead == '1') ADVANCE(938);
+      if (lookahead == '2') ADVANCE(938);
       END_STATE();
-    case 324:
-      if (lookahead == '0') ADVANCE(922);
-      if (lookahead == '1') ADVANCE(922);
-      if (lookahead == '2') ADVANCE(922);
-      if (lookahead == '3') ADVANCE(922);
-      if (lookahead == '4') ADVANCE(922);
+    case 336:
+      if (lookahead == '0') ADVANCE(938);
+      if (lookahead == '1') ADVANCE(938);
+      if (lookahead == '2') ADVANCE(938);
+      if (lookahead == '3') ADVANCE(938);
+      if (lookahead == '4') ADVANCE(938);
       END_STATE();
-    case 325:
-      if (lookahead == '0') ADVANCE(923);
-      END_STATE();
-    case 326:
-      if (lookahead == '0') ADVANCE(942);
-      END_STATE();
-    case 327:
-      if (lookahead == '0') ADVANCE(933);
-      if (lookahead == '1') ADVANCE(933);
-      if (lookahead == '2') ADVANCE(933);
-      END_STATE();
-    case 328:
-      if (lookahead == '0') ADVANCE(933);
-      if (lookahead == '1') ADVANCE(933);
-      if (lookahead == '2') ADVANCE(933);
-      if (lookahead == '3') ADVANCE(933);
-      if (lookahead == '4') ADVANCE(933);
-      END_STATE();
-    case 329:
-      if (lookahead == '0') ADVANCE(932);
-      END_STATE();
-    case 330:
+    case 337:
       if (lookahead == '0') ADVANCE(940);
       if (lookahead == '1') ADVANCE(940);
       if (lookahead == '2') ADVANCE(940);
       END_STATE();
-    case 331:
+    case 338:
       if (lookahead == '0') ADVANCE(940);
       if (lookahead == '1') ADVANCE(940);
       if (lookahead == '2') ADVANCE(940);
       if (lookahead == '3') ADVANCE(940);
       if (lookahead == '4') ADVANCE(940);
       END_STATE();
-    case 332:
-      if (lookahead == '0') ADVANCE(943);
-      END_STATE();
-    case 333:
-      if (lookahead == '0') ADVANCE(944);
-      END_STATE();
-    case 334:
-      if (lookahead == '0') ADVANCE(937);
-      if (lookahead == '1') ADVANCE(937);
-      if (lookahead == '2') ADVANCE(937);
-      END_STATE();
-    case 335:
-      if (lookahead == '0') ADVANCE(937);
-      if (lookahead == '1') ADVANCE(937);
-      if (lookahead == '2') ADVANCE(937);
-      if (lookahead == '3') ADVANCE(937);
-      if (lookahead == '4') ADVANCE(937);
-      END_STATE();
-    case 336:
-      if (lookahead == '0') ADVANCE(939);
-      if (lookahead == '1') ADVANCE(939);
-      if (lookahead == '2') ADVANCE(939);
-      END_STATE();
-    case 337:
-      if (lookahead == '0') ADVANCE(939);
-      if (lookahead == '1') ADVANCE(939);
-      if (lookahead == '2') ADVANCE(939);
-      if (lookahead == '3') ADVANCE(939);
-      if (lookahead == '4') ADVANCE(939);
-      END_STATE();
-    case 338:
-      if (lookahead == '0') ADVANCE(258);
-      if (lookahead == '2') ADVANCE(536);
-      if (lookahead == '5') ADVANCE(537);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '7') ADVANCE(427);
-      if (lookahead == '8') ADVANCE(789);
-      END_STATE();
     case 339:
-      if (lookahead == '0') ADVANCE(810);
-      if (lookahead == '1') ADVANCE(296);
+      if (lookahead == '0') ADVANCE(259);
+      if (lookahead == '2') ADVANCE(537);
+      if (lookahead == '5') ADVANCE(538);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '7') ADVANCE(428);
+      if (lookahead == '8') ADVANCE(790);
       END_STATE();
     case 340:
-      if (lookahead == '0') ADVANCE(443);
-      if (lookahead == '1') ADVANCE(838);
+      if (lookahead == '0') ADVANCE(811);
+      if (lookahead == '1') ADVANCE(297);
       END_STATE();
     case 341:
-      if (lookahead == '0') ADVANCE(845);
+      if (lookahead == '0') ADVANCE(444);
+      if (lookahead == '1') ADVANCE(839);
       END_STATE();
     case 342:
-      if (lookahead == '0') ADVANCE(441);
-      if (lookahead == '2') ADVANCE(454);
-      if (lookahead == '7') ADVANCE(857);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(875);
+      if (lookahead == '0') ADVANCE(846);
       END_STATE();
     case 343:
-      if (lookahead == '0') ADVANCE(811);
-      if (lookahead == '1') ADVANCE(298);
-      END_STATE();
-    case 344:
-      if (lookahead == '0') ADVANCE(449);
-      if (lookahead == '2') ADVANCE(457);
-      if (lookahead == '7') ADVANCE(859);
+      if (lookahead == '0') ADVANCE(442);
+      if (lookahead == '2') ADVANCE(455);
+      if (lookahead == '7') ADVANCE(858);
       if (lookahead == 'D' ||
           lookahead == 'd') ADVANCE(876);
       END_STATE();
-    case 345:
-      if (lookahead == '0') ADVANCE(648);
-      END_STATE();
-    case 346:
+    case 344:
       if (lookahead == '0') ADVANCE(812);
-      if (lookahead == '1') ADVANCE(304);
+      if (lookahead == '1') ADVANCE(299);
       END_STATE();
-    case 347:
-      if (lookahead == '0') ADVANCE(453);
-      if (lookahead == '2') ADVANCE(462);
+    case 345:
+      if (lookahead == '0') ADVANCE(450);
+      if (lookahead == '2') ADVANCE(458);
       if (lookahead == '7') ADVANCE(860);
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(878);
+          lookahead == 'd') ADVANCE(877);
+      END_STATE();
+    case 346:
+      if (lookahead == '0') ADVANCE(649);
+      END_STATE();
+    case 347:
+      if (lookahead == '0') ADVANCE(813);
+      if (lookahead == '1') ADVANCE(305);
       END_STATE();
     case 348:
-      if (lookahead == '0') ADVANCE(814);
-      if (lookahead == '1') ADVANCE(306);
+      if (lookahead == '0') ADVANCE(454);
+      if (lookahead == '2') ADVANCE(463);
+      if (lookahead == '7') ADVANCE(861);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(879);
       END_STATE();
     case 349:
-      if (lookahead == '0') ADVANCE(460);
-      if (lookahead == '2') ADVANCE(479);
-      if (lookahead == '7') ADVANCE(865);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(941);
+      if (lookahead == '0') ADVANCE(815);
+      if (lookahead == '1') ADVANCE(307);
       END_STATE();
     case 350:
-      if (lookahead == '0') ADVANCE(819);
-      if (lookahead == '1') ADVANCE(315);
-      if (lookahead == '5') ADVANCE(584);
-      if (lookahead == '6') ADVANCE(317);
+      if (lookahead == '0') ADVANCE(461);
+      if (lookahead == '2') ADVANCE(480);
+      if (lookahead == '7') ADVANCE(866);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(942);
       END_STATE();
     case 351:
-      if (lookahead == '0') ADVANCE(819);
-      if (lookahead == '1') ADVANCE(315);
-      if (lookahead == '5') ADVANCE(584);
-      if (lookahead == '6') ADVANCE(317);
-      if (lookahead == '7') ADVANCE(303);
+      if (lookahead == '0') ADVANCE(820);
+      if (lookahead == '1') ADVANCE(316);
+      if (lookahead == '5') ADVANCE(585);
+      if (lookahead == '6') ADVANCE(318);
       END_STATE();
     case 352:
-      if (lookahead == '0') ADVANCE(849);
+      if (lookahead == '0') ADVANCE(820);
+      if (lookahead == '1') ADVANCE(316);
+      if (lookahead == '5') ADVANCE(585);
+      if (lookahead == '6') ADVANCE(318);
+      if (lookahead == '7') ADVANCE(304);
       END_STATE();
     case 353:
-      if (lookahead == '0') ADVANCE(816);
-      if (lookahead == '1') ADVANCE(312);
+      if (lookahead == '0') ADVANCE(850);
       END_STATE();
     case 354:
-      if (lookahead == '0') ADVANCE(816);
-      if (lookahead == '1') ADVANCE(312);
-      if (lookahead == '6') ADVANCE(322);
+      if (lookahead == '0') ADVANCE(817);
+      if (lookahead == '1') ADVANCE(313);
       END_STATE();
     case 355:
-      if (lookahead == '0') ADVANCE(851);
+      if (lookahead == '0') ADVANCE(817);
+      if (lookahead == '1') ADVANCE(313);
+      if (lookahead == '6') ADVANCE(323);
       END_STATE();
     case 356:
-      if (lookahead == '0') ADVANCE(743);
+      if (lookahead == '0') ADVANCE(852);
       END_STATE();
     case 357:
-      if (lookahead == '0') ADVANCE(743);
-      if (lookahead == '3') ADVANCE(647);
+      if (lookahead == '0') ADVANCE(744);
       END_STATE();
     case 358:
-      if (lookahead == '0') ADVANCE(821);
-      if (lookahead == '1') ADVANCE(318);
+      if (lookahead == '0') ADVANCE(744);
+      if (lookahead == '3') ADVANCE(648);
       END_STATE();
     case 359:
-      if (lookahead == '0') ADVANCE(702);
-      if (lookahead == '5') ADVANCE(653);
-      if (lookahead == '6') ADVANCE(588);
+      if (lookahead == '0') ADVANCE(822);
+      if (lookahead == '1') ADVANCE(319);
       END_STATE();
     case 360:
-      if (lookahead == '0') ADVANCE(825);
-      if (lookahead == '1') ADVANCE(323);
-      if (lookahead == '6') ADVANCE(325);
+      if (lookahead == '0') ADVANCE(703);
+      if (lookahead == '5') ADVANCE(654);
+      if (lookahead == '6') ADVANCE(589);
       END_STATE();
     case 361:
-      if (lookahead == '0') ADVANCE(827);
-      if (lookahead == '1') ADVANCE(327);
-      if (lookahead == '6') ADVANCE(329);
+      if (lookahead == '0') ADVANCE(826);
+      if (lookahead == '1') ADVANCE(324);
+      if (lookahead == '6') ADVANCE(326);
       END_STATE();
     case 362:
-      if (lookahead == '0') ADVANCE(853);
+      if (lookahead == '0') ADVANCE(828);
+      if (lookahead == '1') ADVANCE(328);
+      if (lookahead == '6') ADVANCE(330);
       END_STATE();
     case 363:
-      if (lookahead == '0') ADVANCE(829);
-      if (lookahead == '1') ADVANCE(330);
+      if (lookahead == '0') ADVANCE(854);
       END_STATE();
     case 364:
-      if (lookahead == '0') ADVANCE(831);
-      if (lookahead == '1') ADVANCE(334);
-      if (lookahead == '5') ADVANCE(584);
-      if (lookahead == '6') ADVANCE(317);
+      if (lookahead == '0') ADVANCE(830);
+      if (lookahead == '1') ADVANCE(331);
       END_STATE();
     case 365:
-      if (lookahead == '0') ADVANCE(831);
-      if (lookahead == '1') ADVANCE(334);
-      if (lookahead == '5') ADVANCE(584);
-      if (lookahead == '6') ADVANCE(317);
-      if (lookahead == '7') ADVANCE(303);
+      if (lookahead == '0') ADVANCE(832);
+      if (lookahead == '1') ADVANCE(335);
+      if (lookahead == '5') ADVANCE(585);
+      if (lookahead == '6') ADVANCE(318);
       END_STATE();
     case 366:
       if (lookahead == '0') ADVANCE(832);
-      if (lookahead == '1') ADVANCE(336);
-      if (lookahead == '7') ADVANCE(303);
+      if (lookahead == '1') ADVANCE(335);
+      if (lookahead == '5') ADVANCE(585);
+      if (lookahead == '6') ADVANCE(318);
+      if (lookahead == '7') ADVANCE(304);
       END_STATE();
     case 367:
-      ADVANCE_MAP(
-        '0', 485,
-        '1', 844,
-        '2', 251,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 472,
-        '9', 1390,
-        'A', 278,
-        'a', 278,
-        'B', 411,
-        'b', 411,
-        'D', 937,
-        'd', 937,
-        'E', 724,
-        'e', 724,
-        'F', 929,
-        'f', 929,
-      );
+      if (lookahead == '0') ADVANCE(833);
+      if (lookahead == '1') ADVANCE(337);
+      if (lookahead == '7') ADVANCE(304);
       END_STATE();
     case 368:
       ADVANCE_MAP(
-        '0', 727,
-        '2', 477,
-        '7', 867,
+        '0', 486,
+        '1', 845,
+        '2', 252,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 473,
         '9', 1391,
-        'B', 915,
-        'b', 915,
-        'F', 920,
-        'f', 920,
+        'A', 279,
+        'a', 279,
+        'B', 412,
+        'b', 412,
+        'D', 938,
+        'd', 938,
+        'E', 725,
+        'e', 725,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 369:
       ADVANCE_MAP(
-        '0', 486,
-        '1', 844,
-        '2', 252,
-        '3', 458,
-        '5', 401,
-        '6', 476,
-        '7', 469,
-        '9', 1390,
-        'A', 279,
-        'a', 279,
-        'B', 411,
-        'b', 411,
-        'D', 937,
-        'd', 937,
-        'E', 724,
-        'e', 724,
-        'F', 929,
-        'f', 929,
+        '0', 728,
+        '2', 478,
+        '7', 868,
+        '9', 1392,
+        'B', 916,
+        'b', 916,
+        'F', 921,
+        'f', 921,
       );
       END_STATE();
     case 370:
       ADVANCE_MAP(
-        '0', 474,
-        '2', 442,
-        '7', 858,
-        '9', 1394,
-        'B', 915,
-        'b', 915,
-        'D', 922,
-        'd', 922,
-        'F', 923,
-        'f', 923,
+        '0', 487,
+        '1', 845,
+        '2', 253,
+        '3', 459,
+        '5', 402,
+        '6', 477,
+        '7', 470,
+        '9', 1391,
+        'A', 280,
+        'a', 280,
+        'B', 412,
+        'b', 412,
+        'D', 938,
+        'd', 938,
+        'E', 725,
+        'e', 725,
+        'F', 930,
+        'f', 930,
       );
       END_STATE();
     case 371:
-      if (lookahead == '0') ADVANCE(493);
-      END_STATE();
-    case 372:
-      if (lookahead == '0') ADVANCE(464);
-      if (lookahead == '2') ADVANCE(475);
-      if (lookahead == '7') ADVANCE(863);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(915);
-      END_STATE();
-    case 373:
-      if (lookahead == '0') ADVANCE(729);
-      if (lookahead == '2') ADVANCE(480);
-      if (lookahead == '7') ADVANCE(1362);
-      if (lookahead == '9') ADVANCE(1392);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(921);
-      END_STATE();
-    case 374:
       ADVANCE_MAP(
-        '0', 478,
-        '2', 451,
-        '7', 868,
+        '0', 475,
+        '2', 443,
+        '7', 859,
         '9', 1395,
-        'D', 933,
-        'd', 933,
-        'F', 932,
-        'f', 932,
+        'B', 916,
+        'b', 916,
+        'D', 923,
+        'd', 923,
+        'F', 924,
+        'f', 924,
       );
       END_STATE();
+    case 372:
+      if (lookahead == '0') ADVANCE(494);
+      END_STATE();
+    case 373:
+      if (lookahead == '0') ADVANCE(465);
+      if (lookahead == '2') ADVANCE(476);
+      if (lookahead == '7') ADVANCE(864);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(916);
+      END_STATE();
+    case 374:
+      if (lookahead == '0') ADVANCE(730);
+      if (lookahead == '2') ADVANCE(481);
+      if (lookahead == '7') ADVANCE(1363);
+      if (lookahead == '9') ADVANCE(1393);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(922);
+      END_STATE();
     case 375:
-      if (lookahead == '0') ADVANCE(501);
+      ADVANCE_MAP(
+        '0', 479,
+        '2', 452,
+        '7', 869,
+        '9', 1396,
+        'D', 934,
+        'd', 934,
+        'F', 933,
+        'f', 933,
+      );
       END_STATE();
     case 376:
-      if (lookahead == '0') ADVANCE(482);
-      if (lookahead == '2') ADVANCE(483);
-      if (lookahead == '7') ADVANCE(869);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(940);
+      if (lookahead == '0') ADVANCE(502);
       END_STATE();
     case 377:
-      if (lookahead == '0') ADVANCE(506);
+      if (lookahead == '0') ADVANCE(483);
+      if (lookahead == '2') ADVANCE(484);
+      if (lookahead == '7') ADVANCE(870);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(941);
       END_STATE();
     case 378:
-      if (lookahead == '0') ADVANCE(515);
+      if (lookahead == '0') ADVANCE(507);
       END_STATE();
     case 379:
       if (lookahead == '0') ADVANCE(516);
       END_STATE();
     case 380:
-      if (lookahead == '0') ADVANCE(733);
-      if (lookahead == '2') ADVANCE(488);
-      if (lookahead == '7') ADVANCE(1363);
-      if (lookahead == '9') ADVANCE(1396);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(943);
-      END_STATE();
-    case 381:
       if (lookahead == '0') ADVANCE(517);
       END_STATE();
+    case 381:
+      if (lookahead == '0') ADVANCE(734);
+      if (lookahead == '2') ADVANCE(489);
+      if (lookahead == '7') ADVANCE(1364);
+      if (lookahead == '9') ADVANCE(1397);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(944);
+      END_STATE();
     case 382:
-      if (lookahead == '0') ADVANCE(291);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '7') ADVANCE(792);
+      if (lookahead == '0') ADVANCE(518);
       END_STATE();
     case 383:
-      if (lookahead == '0') ADVANCE(291);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '7') ADVANCE(792);
-      if (lookahead == '8') ADVANCE(854);
+      if (lookahead == '0') ADVANCE(292);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '7') ADVANCE(793);
       END_STATE();
     case 384:
-      if (lookahead == '0') ADVANCE(291);
+      if (lookahead == '0') ADVANCE(292);
       if (lookahead == '1') ADVANCE(289);
-      if (lookahead == '7') ADVANCE(792);
+      if (lookahead == '7') ADVANCE(793);
+      if (lookahead == '8') ADVANCE(855);
       END_STATE();
     case 385:
-      if (lookahead == '0') ADVANCE(265);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '7') ADVANCE(792);
-      if (lookahead == '8') ADVANCE(846);
+      if (lookahead == '0') ADVANCE(292);
+      if (lookahead == '1') ADVANCE(290);
+      if (lookahead == '7') ADVANCE(793);
       END_STATE();
     case 386:
-      if (lookahead == '0') ADVANCE(494);
+      if (lookahead == '0') ADVANCE(266);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '7') ADVANCE(793);
+      if (lookahead == '8') ADVANCE(847);
       END_STATE();
     case 387:
-      if (lookahead == '0') ADVANCE(507);
-      if (lookahead == '1') ADVANCE(838);
-      END_STATE();
-    case 388:
-      if (lookahead == '0') ADVANCE(500);
-      END_STATE();
-    case 389:
       if (lookahead == '0') ADVANCE(495);
       END_STATE();
+    case 388:
+      if (lookahead == '0') ADVANCE(508);
+      if (lookahead == '1') ADVANCE(839);
+      END_STATE();
+    case 389:
+      if (lookahead == '0') ADVANCE(501);
+      END_STATE();
     case 390:
-      if (lookahead == '0') ADVANCE(292);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '7') ADVANCE(792);
+      if (lookahead == '0') ADVANCE(496);
       END_STATE();
     case 391:
-      if (lookahead == '0') ADVANCE(267);
-      if (lookahead == '1') ADVANCE(288);
-      if (lookahead == '6') ADVANCE(720);
-      if (lookahead == '7') ADVANCE(792);
-      if (lookahead == '8') ADVANCE(846);
+      if (lookahead == '0') ADVANCE(293);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '7') ADVANCE(793);
       END_STATE();
     case 392:
-      if (lookahead == '1') ADVANCE(1615);
-      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) SKIP(392);
+      if (lookahead == '0') ADVANCE(268);
+      if (lookahead == '1') ADVANCE(289);
+      if (lookahead == '6') ADVANCE(721);
+      if (lookahead == '7') ADVANCE(793);
+      if (lookahead == '8') ADVANCE(847);
       END_STATE();
     case 393:
-      ADVANCE_MAP(
-        '1', 242,
-        '3', 692,
-        '4', 556,
-        '5', 804,
-        '6', 424,
-        '7', 638,
-        '8', 535,
-        'X', 409,
-        'x', 409,
-      );
+      if (lookahead == '1') ADVANCE(1615);
+      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) SKIP(393);
       END_STATE();
     case 394:
-      if (lookahead == '1') ADVANCE(1680);
+      ADVANCE_MAP(
+        '1', 243,
+        '3', 693,
+        '4', 557,
+        '5', 805,
+        '6', 425,
+        '7', 639,
+        '8', 536,
+        'X', 410,
+        'x', 410,
+      );
       END_STATE();
     case 395:
+      if (lookahead == '1') ADVANCE(1680);
+      END_STATE();
+    case 396:
       if (lookahead == '1') ADVANCE(1680);
       if (lookahead == '0' ||
           lookahead == 'O' ||
           lookahead == 'o') ADVANCE(1589);
-      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(394);
-      END_STATE();
-    case 396:
-      if (lookahead == '1') ADVANCE(1680);
-      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(394);
+      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(395);
       END_STATE();
     case 397:
-      if (lookahead == '1') ADVANCE(275);
-      if (lookahead == '4') ADVANCE(736);
-      if (lookahead == '8') ADVANCE(564);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(539);
+      if (lookahead == '1') ADVANCE(1680);
+      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(395);
       END_STATE();
     case 398:
-      ADVANCE_MAP(
-        '1', 338,
-        '3', 692,
-        '4', 560,
-        '6', 735,
-        '7', 638,
-        '8', 535,
-        'X', 562,
-        'x', 562,
-      );
+      if (lookahead == '1') ADVANCE(276);
+      if (lookahead == '4') ADVANCE(737);
+      if (lookahead == '8') ADVANCE(565);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(540);
       END_STATE();
     case 399:
-      if (lookahead == '1') ADVANCE(295);
-      if (lookahead == '3') ADVANCE(646);
-      if (lookahead == '4') ADVANCE(697);
+      ADVANCE_MAP(
+        '1', 339,
+        '3', 693,
+        '4', 561,
+        '6', 736,
+        '7', 639,
+        '8', 536,
+        'X', 563,
+        'x', 563,
+      );
       END_STATE();
     case 400:
-      if (lookahead == '1') ADVANCE(297);
+      if (lookahead == '1') ADVANCE(296);
+      if (lookahead == '3') ADVANCE(647);
+      if (lookahead == '4') ADVANCE(698);
       END_STATE();
     case 401:
-      if (lookahead == '1') ADVANCE(704);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(434);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1349);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(1344);
+      if (lookahead == '1') ADVANCE(298);
       END_STATE();
     case 402:
-      if (lookahead == '1') ADVANCE(585);
+      if (lookahead == '1') ADVANCE(705);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(435);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1350);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(1345);
       END_STATE();
     case 403:
-      ADVANCE_MAP(
-        '1', 263,
-        '2', 461,
-        '3', 655,
-        '4', 558,
-        '5', 840,
-        '6', 308,
-        '8', 548,
-        '9', 694,
-        'X', 508,
-        'x', 508,
-      );
+      if (lookahead == '1') ADVANCE(586);
       END_STATE();
     case 404:
       ADVANCE_MAP(
-        '1', 383,
-        '2', 461,
-        '3', 655,
-        '4', 660,
-        '5', 840,
-        '6', 308,
-        '8', 540,
-        '9', 694,
+        '1', 264,
+        '2', 462,
+        '3', 656,
+        '4', 559,
+        '5', 841,
+        '6', 309,
+        '8', 549,
+        '9', 695,
         'X', 509,
         'x', 509,
       );
       END_STATE();
     case 405:
-      if (lookahead == '1') ADVANCE(534);
-      if (lookahead == '3') ADVANCE(692);
-      if (lookahead == '6') ADVANCE(735);
-      if (lookahead == '7') ADVANCE(638);
-      if (lookahead == '8') ADVANCE(563);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(552);
+      ADVANCE_MAP(
+        '1', 384,
+        '2', 462,
+        '3', 656,
+        '4', 661,
+        '5', 841,
+        '6', 309,
+        '8', 541,
+        '9', 695,
+        'X', 510,
+        'x', 510,
+      );
       END_STATE();
     case 406:
-      if (lookahead == '1') ADVANCE(285);
-      if (lookahead == '4') ADVANCE(561);
-      if (lookahead == '6') ADVANCE(425);
-      if (lookahead == '8') ADVANCE(565);
+      if (lookahead == '1') ADVANCE(535);
+      if (lookahead == '3') ADVANCE(693);
+      if (lookahead == '6') ADVANCE(736);
+      if (lookahead == '7') ADVANCE(639);
+      if (lookahead == '8') ADVANCE(564);
       if (lookahead == 'X' ||
           lookahead == 'x') ADVANCE(553);
       END_STATE();
     case 407:
-      if (lookahead == '1') ADVANCE(293);
-      if (lookahead == '4') ADVANCE(555);
-      if (lookahead == '8') ADVANCE(569);
+      if (lookahead == '1') ADVANCE(286);
+      if (lookahead == '4') ADVANCE(562);
+      if (lookahead == '6') ADVANCE(426);
+      if (lookahead == '8') ADVANCE(566);
       if (lookahead == 'X' ||
           lookahead == 'x') ADVANCE(554);
       END_STATE();
     case 408:
-      ADVANCE_MAP(
-        '1', 246,
-        '2', 461,
-        '3', 655,
-        '4', 657,
-        '5', 837,
-        '6', 308,
-        '8', 540,
-        '9', 694,
-        'X', 498,
-        'x', 498,
-      );
+      if (lookahead == '1') ADVANCE(294);
+      if (lookahead == '4') ADVANCE(556);
+      if (lookahead == '8') ADVANCE(570);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(555);
       END_STATE();
     case 409:
       ADVANCE_MAP(
-        '1', 757,
-        '2', 244,
-        '3', 277,
-        '5', 1385,
-        '6', 758,
-        'A', 1345,
-        'a', 1345,
-        'B', 1347,
-        'b', 1347,
-        'F', 1386,
-        'f', 1386,
+        '1', 247,
+        '2', 462,
+        '3', 656,
+        '4', 658,
+        '5', 838,
+        '6', 309,
+        '8', 541,
+        '9', 695,
+        'X', 499,
+        'x', 499,
       );
       END_STATE();
     case 410:
-      if (lookahead == '1') ADVANCE(584);
-      if (lookahead == ';') ADVANCE(215);
+      ADVANCE_MAP(
+        '1', 758,
+        '2', 245,
+        '3', 278,
+        '5', 1386,
+        '6', 759,
+        'A', 1346,
+        'a', 1346,
+        'B', 1348,
+        'b', 1348,
+        'F', 1387,
+        'f', 1387,
+      );
       END_STATE();
     case 411:
-      if (lookahead == '1') ADVANCE(584);
-      if (lookahead == ';') ADVANCE(1596);
+      if (lookahead == '1') ADVANCE(585);
+      if (lookahead == ';') ADVANCE(216);
       END_STATE();
     case 412:
-      if (lookahead == '1') ADVANCE(227);
+      if (lookahead == '1') ADVANCE(585);
+      if (lookahead == ';') ADVANCE(1596);
       END_STATE();
     case 413:
-      if (lookahead == '1') ADVANCE(227);
-      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(412);
+      if (lookahead == '1') ADVANCE(228);
       END_STATE();
     case 414:
-      if (lookahead == '1') ADVANCE(663);
+      if (lookahead == '1') ADVANCE(228);
+      if (set_contains(aux_sym_result_code_token21_character_set_1, 11, lookahead)) ADVANCE(413);
       END_STATE();
     case 415:
-      if (lookahead == '1') ADVANCE(678);
-      if (lookahead == '7') ADVANCE(727);
+      if (lookahead == '1') ADVANCE(664);
       END_STATE();
     case 416:
-      if (lookahead == '1') ADVANCE(340);
-      if (lookahead == '4') ADVANCE(746);
-      if (lookahead == '6') ADVANCE(436);
-      if (lookahead == '8') ADVANCE(542);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(543);
+      if (lookahead == '1') ADVANCE(679);
+      if (lookahead == '7') ADVANCE(728);
       END_STATE();
     case 417:
-      if (lookahead == '1') ADVANCE(311);
-      if (lookahead == '2') ADVANCE(589);
-      if (lookahead == '3') ADVANCE(713);
+      if (lookahead == '1') ADVANCE(341);
+      if (lookahead == '4') ADVANCE(747);
+      if (lookahead == '6') ADVANCE(437);
+      if (lookahead == '8') ADVANCE(543);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(544);
       END_STATE();
     case 418:
-      if (lookahead == '1') ADVANCE(311);
-      if (lookahead == '2') ADVANCE(597);
-      if (lookahead == '3') ADVANCE(713);
+      if (lookahead == '1') ADVANCE(312);
+      if (lookahead == '2') ADVANCE(590);
+      if (lookahead == '3') ADVANCE(714);
       END_STATE();
     case 419:
-      if (lookahead == '1') ADVANCE(311);
-      if (lookahead == '2') ADVANCE(590);
-      if (lookahead == '3') ADVANCE(713);
+      if (lookahead == '1') ADVANCE(312);
+      if (lookahead == '2') ADVANCE(598);
+      if (lookahead == '3') ADVANCE(714);
       END_STATE();
     case 420:
-      if (lookahead == '1') ADVANCE(311);
-      if (lookahead == '2') ADVANCE(598);
-      if (lookahead == '3') ADVANCE(713);
+      if (lookahead == '1') ADVANCE(312);
+      if (lookahead == '2') ADVANCE(591);
+      if (lookahead == '3') ADVANCE(714);
       END_STATE();
     case 421:
-      if (lookahead == '1') ADVANCE(834);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(1357);
+      if (lookahead == '1') ADVANCE(312);
+      if (lookahead == '2') ADVANCE(599);
+      if (lookahead == '3') ADVANCE(714);
       END_STATE();
     case 422:
-      if (lookahead == '1') ADVANCE(387);
-      if (lookahead == '4') ADVANCE(645);
-      if (lookahead == '5') ADVANCE(836);
-      if (lookahead == '6') ADVANCE(436);
-      if (lookahead == '8') ADVANCE(542);
+      if (lookahead == '1') ADVANCE(835);
       if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(491);
+          lookahead == 'x') ADVANCE(1358);
       END_STATE();
     case 423:
-      if (lookahead == '1') ADVANCE(833);
-      if (lookahead == '7') ADVANCE(729);
+      if (lookahead == '1') ADVANCE(388);
+      if (lookahead == '4') ADVANCE(646);
+      if (lookahead == '5') ADVANCE(837);
+      if (lookahead == '6') ADVANCE(437);
+      if (lookahead == '8') ADVANCE(543);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(492);
       END_STATE();
     case 424:
-      if (lookahead == '1') ADVANCE(873);
-      if (lookahead == '5') ADVANCE(568);
-      if (lookahead == '9') ADVANCE(808);
+      if (lookahead == '1') ADVANCE(834);
+      if (lookahead == '7') ADVANCE(730);
       END_STATE();
     case 425:
-      if (lookahead == '1') ADVANCE(873);
-      if (lookahead == '5') ADVANCE(640);
+      if (lookahead == '1') ADVANCE(874);
+      if (lookahead == '5') ADVANCE(569);
+      if (lookahead == '9') ADVANCE(809);
       END_STATE();
     case 426:
-      if (lookahead == '1') ADVANCE(520);
-      if (lookahead == '6') ADVANCE(436);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(566);
+      if (lookahead == '1') ADVANCE(874);
+      if (lookahead == '5') ADVANCE(641);
       END_STATE();
     case 427:
-      if (lookahead == '1') ADVANCE(884);
+      if (lookahead == '1') ADVANCE(521);
+      if (lookahead == '6') ADVANCE(437);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(567);
       END_STATE();
     case 428:
-      if (lookahead == '1') ADVANCE(248);
-      if (lookahead == '4') ADVANCE(654);
-      if (lookahead == '5') ADVANCE(839);
-      if (lookahead == '6') ADVANCE(434);
-      if (lookahead == '8') ADVANCE(571);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(503);
+      if (lookahead == '1') ADVANCE(885);
       END_STATE();
     case 429:
-      if (lookahead == '1') ADVANCE(248);
-      if (lookahead == '4') ADVANCE(654);
-      if (lookahead == '5') ADVANCE(839);
-      if (lookahead == '8') ADVANCE(571);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(502);
-      END_STATE();
-    case 430:
-      if (lookahead == '1') ADVANCE(268);
-      if (lookahead == '4') ADVANCE(795);
-      if (lookahead == '8') ADVANCE(630);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(541);
-      END_STATE();
-    case 431:
-      if (lookahead == '1') ADVANCE(274);
-      if (lookahead == '4') ADVANCE(652);
-      if (lookahead == '5') ADVANCE(839);
-      if (lookahead == '8') ADVANCE(627);
+      if (lookahead == '1') ADVANCE(249);
+      if (lookahead == '4') ADVANCE(655);
+      if (lookahead == '5') ADVANCE(840);
+      if (lookahead == '6') ADVANCE(435);
+      if (lookahead == '8') ADVANCE(572);
       if (lookahead == 'X' ||
           lookahead == 'x') ADVANCE(504);
       END_STATE();
-    case 432:
-      if (lookahead == '1') ADVANCE(909);
-      END_STATE();
-    case 433:
-      if (lookahead == '1') ADVANCE(913);
-      END_STATE();
-    case 434:
-      if (lookahead == '1') ADVANCE(915);
-      END_STATE();
-    case 435:
-      if (lookahead == '1') ADVANCE(915);
-      if (lookahead == '2') ADVANCE(915);
-      END_STATE();
-    case 436:
-      if (lookahead == '1') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(690);
-      END_STATE();
-    case 437:
-      if (lookahead == '1') ADVANCE(915);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(886);
-      END_STATE();
-    case 438:
-      if (lookahead == '1') ADVANCE(915);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(938);
-      END_STATE();
-    case 439:
-      if (lookahead == '1') ADVANCE(282);
-      if (lookahead == '4') ADVANCE(643);
-      if (lookahead == '5') ADVANCE(836);
+    case 430:
+      if (lookahead == '1') ADVANCE(249);
+      if (lookahead == '4') ADVANCE(655);
+      if (lookahead == '5') ADVANCE(840);
+      if (lookahead == '8') ADVANCE(572);
       if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(490);
+          lookahead == 'x') ADVANCE(503);
       END_STATE();
-    case 440:
-      if (lookahead == '1') ADVANCE(578);
-      if (lookahead == ';') ADVANCE(1440);
-      END_STATE();
-    case 441:
-      if (lookahead == '1') ADVANCE(299);
-      END_STATE();
-    case 442:
-      if (lookahead == '1') ADVANCE(594);
-      END_STATE();
-    case 443:
-      if (lookahead == '1') ADVANCE(684);
-      if (lookahead == '7') ADVANCE(730);
-      END_STATE();
-    case 444:
-      if (lookahead == '1') ADVANCE(1378);
-      END_STATE();
-    case 445:
-      if (lookahead == '1') ADVANCE(602);
-      END_STATE();
-    case 446:
-      if (lookahead == '1') ADVANCE(572);
-      END_STATE();
-    case 447:
-      if (lookahead == '1') ADVANCE(389);
-      if (lookahead == '4') ADVANCE(754);
+    case 431:
+      if (lookahead == '1') ADVANCE(269);
+      if (lookahead == '4') ADVANCE(796);
       if (lookahead == '8') ADVANCE(631);
       if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(549);
+          lookahead == 'x') ADVANCE(542);
       END_STATE();
-    case 448:
-      if (lookahead == '1') ADVANCE(1365);
+    case 432:
+      if (lookahead == '1') ADVANCE(275);
+      if (lookahead == '4') ADVANCE(653);
+      if (lookahead == '5') ADVANCE(840);
+      if (lookahead == '8') ADVANCE(628);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(505);
       END_STATE();
-    case 449:
-      if (lookahead == '1') ADVANCE(305);
+    case 433:
+      if (lookahead == '1') ADVANCE(910);
       END_STATE();
-    case 450:
-      if (lookahead == '1') ADVANCE(1358);
-      if (lookahead == '3') ADVANCE(646);
+    case 434:
+      if (lookahead == '1') ADVANCE(914);
       END_STATE();
-    case 451:
+    case 435:
+      if (lookahead == '1') ADVANCE(916);
+      END_STATE();
+    case 436:
+      if (lookahead == '1') ADVANCE(916);
+      if (lookahead == '2') ADVANCE(916);
+      END_STATE();
+    case 437:
+      if (lookahead == '1') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(691);
+      END_STATE();
+    case 438:
+      if (lookahead == '1') ADVANCE(916);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(887);
+      END_STATE();
+    case 439:
+      if (lookahead == '1') ADVANCE(916);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(939);
+      END_STATE();
+    case 440:
+      if (lookahead == '1') ADVANCE(283);
+      if (lookahead == '4') ADVANCE(644);
+      if (lookahead == '5') ADVANCE(837);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(491);
+      END_STATE();
+    case 441:
+      if (lookahead == '1') ADVANCE(579);
+      if (lookahead == ';') ADVANCE(1440);
+      END_STATE();
+    case 442:
+      if (lookahead == '1') ADVANCE(300);
+      END_STATE();
+    case 443:
       if (lookahead == '1') ADVANCE(595);
       END_STATE();
+    case 444:
+      if (lookahead == '1') ADVANCE(685);
+      if (lookahead == '7') ADVANCE(731);
+      END_STATE();
+    case 445:
+      if (lookahead == '1') ADVANCE(1379);
+      END_STATE();
+    case 446:
+      if (lookahead == '1') ADVANCE(603);
+      END_STATE();
+    case 447:
+      if (lookahead == '1') ADVANCE(573);
+      END_STATE();
+    case 448:
+      if (lookahead == '1') ADVANCE(390);
+      if (lookahead == '4') ADVANCE(755);
+      if (lookahead == '8') ADVANCE(632);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(550);
+      END_STATE();
+    case 449:
+      if (lookahead == '1') ADVANCE(1366);
+      END_STATE();
+    case 450:
+      if (lookahead == '1') ADVANCE(306);
+      END_STATE();
+    case 451:
+      if (lookahead == '1') ADVANCE(1359);
+      if (lookahead == '3') ADVANCE(647);
+      END_STATE();
     case 452:
-      if (lookahead == '1') ADVANCE(575);
+      if (lookahead == '1') ADVANCE(596);
       END_STATE();
     case 453:
-      if (lookahead == '1') ADVANCE(307);
-      END_STATE();
-    case 454:
       if (lookahead == '1') ADVANCE(576);
       END_STATE();
+    case 454:
+      if (lookahead == '1') ADVANCE(308);
+      END_STATE();
     case 455:
-      if (lookahead == '1') ADVANCE(316);
-      if (lookahead == '3') ADVANCE(1361);
-      if (lookahead == '4') ADVANCE(706);
+      if (lookahead == '1') ADVANCE(577);
       END_STATE();
     case 456:
-      if (lookahead == '1') ADVANCE(316);
-      if (lookahead == '3') ADVANCE(1361);
+      if (lookahead == '1') ADVANCE(317);
+      if (lookahead == '3') ADVANCE(1362);
       if (lookahead == '4') ADVANCE(707);
       END_STATE();
     case 457:
-      if (lookahead == '1') ADVANCE(579);
+      if (lookahead == '1') ADVANCE(317);
+      if (lookahead == '3') ADVANCE(1362);
+      if (lookahead == '4') ADVANCE(708);
       END_STATE();
     case 458:
-      if (lookahead == '1') ADVANCE(649);
+      if (lookahead == '1') ADVANCE(580);
       END_STATE();
     case 459:
-      if (lookahead == '1') ADVANCE(1371);
+      if (lookahead == '1') ADVANCE(650);
       END_STATE();
     case 460:
-      if (lookahead == '1') ADVANCE(319);
+      if (lookahead == '1') ADVANCE(1372);
       END_STATE();
     case 461:
-      if (lookahead == '1') ADVANCE(767);
-      if (lookahead == '4') ADVANCE(815);
+      if (lookahead == '1') ADVANCE(320);
       END_STATE();
     case 462:
-      if (lookahead == '1') ADVANCE(581);
+      if (lookahead == '1') ADVANCE(768);
+      if (lookahead == '4') ADVANCE(816);
       END_STATE();
     case 463:
-      if (lookahead == '1') ADVANCE(816);
-      if (lookahead == '2') ADVANCE(792);
-      END_STATE();
-    case 464:
-      if (lookahead == '1') ADVANCE(313);
-      END_STATE();
-    case 465:
-      if (lookahead == '1') ADVANCE(313);
-      if (lookahead == '4') ADVANCE(711);
-      END_STATE();
-    case 466:
       if (lookahead == '1') ADVANCE(582);
       END_STATE();
+    case 464:
+      if (lookahead == '1') ADVANCE(817);
+      if (lookahead == '2') ADVANCE(793);
+      END_STATE();
+    case 465:
+      if (lookahead == '1') ADVANCE(314);
+      END_STATE();
+    case 466:
+      if (lookahead == '1') ADVANCE(314);
+      if (lookahead == '4') ADVANCE(712);
+      END_STATE();
     case 467:
-      ADVANCE_MAP(
-        '1', 743,
-        '3', 432,
-        '9', 748,
-        'C', 1350,
-        'c', 1350,
-        'E', 1343,
-        'e', 1343,
-        'F', 649,
-        'f', 649,
-      );
+      if (lookahead == '1') ADVANCE(583);
       END_STATE();
     case 468:
       ADVANCE_MAP(
-        '1', 743,
-        '3', 432,
-        '9', 752,
-        'C', 1350,
-        'c', 1350,
-        'E', 1343,
-        'e', 1343,
-        'F', 649,
-        'f', 649,
+        '1', 744,
+        '3', 433,
+        '9', 749,
+        'C', 1351,
+        'c', 1351,
+        'E', 1344,
+        'e', 1344,
+        'F', 650,
+        'f', 650,
       );
       END_STATE();
     case 469:
       ADVANCE_MAP(
-        '1', 743,
-        '3', 432,
+        '1', 744,
+        '3', 433,
         '9', 753,
-        'C', 1350,
-        'c', 1350,
-        'E', 1343,
-        'e', 1343,
-        'F', 649,
-        'f', 649,
+        'C', 1351,
+        'c', 1351,
+        'E', 1344,
+        'e', 1344,
+        'F', 650,
+        'f', 650,
       );
       END_STATE();
     case 470:
       ADVANCE_MAP(
-        '1', 743,
-        '9', 748,
-        'C', 1350,
-        'c', 1350,
-        'E', 1343,
-        'e', 1343,
-        'F', 649,
-        'f', 649,
+        '1', 744,
+        '3', 433,
+        '9', 754,
+        'C', 1351,
+        'c', 1351,
+        'E', 1344,
+        'e', 1344,
+        'F', 650,
+        'f', 650,
       );
       END_STATE();
     case 471:
       ADVANCE_MAP(
-        '1', 743,
-        '9', 752,
-        'C', 1350,
-        'c', 1350,
-        'E', 1343,
-        'e', 1343,
-        'F', 649,
-        'f', 649,
+        '1', 744,
+        '9', 749,
+        'C', 1351,
+        'c', 1351,
+        'E', 1344,
+        'e', 1344,
+        'F', 650,
+        'f', 650,
       );
       END_STATE();
     case 472:
       ADVANCE_MAP(
-        '1', 743,
+        '1', 744,
         '9', 753,
-        'C', 1350,
-        'c', 1350,
-        'E', 1343,
-        'e', 1343,
-        'F', 649,
-        'f', 649,
+        'C', 1351,
+        'c', 1351,
+        'E', 1344,
+        'e', 1344,
+        'F', 650,
+        'f', 650,
       );
       END_STATE();
     case 473:
-      if (lookahead == '1') ADVANCE(1373);
+      ADVANCE_MAP(
+        '1', 744,
+        '9', 754,
+        'C', 1351,
+        'c', 1351,
+        'E', 1344,
+        'e', 1344,
+        'F', 650,
+        'f', 650,
+      );
       END_STATE();
     case 474:
-      if (lookahead == '1') ADVANCE(324);
-      if (lookahead == '4') ADVANCE(712);
+      if (lookahead == '1') ADVANCE(1374);
       END_STATE();
     case 475:
-      if (lookahead == '1') ADVANCE(583);
+      if (lookahead == '1') ADVANCE(325);
+      if (lookahead == '4') ADVANCE(713);
       END_STATE();
     case 476:
-      if (lookahead == '1') ADVANCE(583);
-      if (lookahead == '4') ADVANCE(583);
+      if (lookahead == '1') ADVANCE(584);
       END_STATE();
     case 477:
-      if (lookahead == '1') ADVANCE(750);
+      if (lookahead == '1') ADVANCE(584);
+      if (lookahead == '4') ADVANCE(584);
       END_STATE();
     case 478:
-      if (lookahead == '1') ADVANCE(328);
-      if (lookahead == '4') ADVANCE(715);
-      END_STATE();
-    case 479:
-      if (lookahead == '1') ADVANCE(593);
-      END_STATE();
-    case 480:
       if (lookahead == '1') ADVANCE(751);
       END_STATE();
+    case 479:
+      if (lookahead == '1') ADVANCE(329);
+      if (lookahead == '4') ADVANCE(716);
+      END_STATE();
+    case 480:
+      if (lookahead == '1') ADVANCE(594);
+      END_STATE();
     case 481:
-      if (lookahead == '1') ADVANCE(1375);
+      if (lookahead == '1') ADVANCE(752);
       END_STATE();
     case 482:
-      if (lookahead == '1') ADVANCE(331);
+      if (lookahead == '1') ADVANCE(1376);
       END_STATE();
     case 483:
-      if (lookahead == '1') ADVANCE(596);
+      if (lookahead == '1') ADVANCE(332);
       END_STATE();
     case 484:
-      if (lookahead == '1') ADVANCE(790);
+      if (lookahead == '1') ADVANCE(597);
       END_STATE();
     case 485:
-      if (lookahead == '1') ADVANCE(335);
-      if (lookahead == '3') ADVANCE(1361);
-      if (lookahead == '4') ADVANCE(706);
+      if (lookahead == '1') ADVANCE(791);
       END_STATE();
     case 486:
-      if (lookahead == '1') ADVANCE(335);
-      if (lookahead == '3') ADVANCE(1361);
+      if (lookahead == '1') ADVANCE(336);
+      if (lookahead == '3') ADVANCE(1362);
       if (lookahead == '4') ADVANCE(707);
       END_STATE();
     case 487:
-      if (lookahead == '1') ADVANCE(601);
+      if (lookahead == '1') ADVANCE(336);
+      if (lookahead == '3') ADVANCE(1362);
+      if (lookahead == '4') ADVANCE(708);
       END_STATE();
     case 488:
-      if (lookahead == '1') ADVANCE(756);
+      if (lookahead == '1') ADVANCE(602);
       END_STATE();
     case 489:
-      if (lookahead == '1') ADVANCE(337);
-      if (lookahead == '4') ADVANCE(1377);
+      if (lookahead == '1') ADVANCE(757);
       END_STATE();
     case 490:
-      if (lookahead == '1') ADVANCE(783);
-      if (lookahead == '2') ADVANCE(787);
+      if (lookahead == '1') ADVANCE(338);
+      if (lookahead == '4') ADVANCE(1378);
       END_STATE();
     case 491:
-      if (lookahead == '1') ADVANCE(783);
-      if (lookahead == '2') ADVANCE(273);
-      if (lookahead == '3') ADVANCE(1371);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(1397);
+      if (lookahead == '1') ADVANCE(784);
+      if (lookahead == '2') ADVANCE(788);
       END_STATE();
     case 492:
-      if (lookahead == '1') ADVANCE(662);
+      if (lookahead == '1') ADVANCE(784);
+      if (lookahead == '2') ADVANCE(274);
+      if (lookahead == '3') ADVANCE(1372);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(1398);
       END_STATE();
     case 493:
-      if (lookahead == '1') ADVANCE(670);
+      if (lookahead == '1') ADVANCE(663);
       END_STATE();
     case 494:
-      if (lookahead == '1') ADVANCE(835);
-      if (lookahead == '7') ADVANCE(733);
+      if (lookahead == '1') ADVANCE(671);
       END_STATE();
     case 495:
-      if (lookahead == '1') ADVANCE(686);
-      if (lookahead == '7') ADVANCE(732);
+      if (lookahead == '1') ADVANCE(836);
+      if (lookahead == '7') ADVANCE(734);
       END_STATE();
     case 496:
-      if (lookahead == '1') ADVANCE(671);
-      if (lookahead == '7') ADVANCE(731);
+      if (lookahead == '1') ADVANCE(687);
+      if (lookahead == '7') ADVANCE(733);
       END_STATE();
     case 497:
-      ADVANCE_MAP(
-        '1', 784,
-        '2', 260,
-        '3', 1359,
-        'B', 438,
-        'b', 438,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
-      );
+      if (lookahead == '1') ADVANCE(672);
+      if (lookahead == '7') ADVANCE(732);
       END_STATE();
     case 498:
       ADVANCE_MAP(
-        '1', 784,
-        '2', 260,
-        '3', 1359,
-        'B', 434,
-        'b', 434,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
+        '1', 785,
+        '2', 261,
+        '3', 1360,
+        'B', 439,
+        'b', 439,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
       );
       END_STATE();
     case 499:
       ADVANCE_MAP(
-        '1', 784,
-        '2', 271,
-        '3', 1359,
-        '6', 758,
-        'B', 437,
-        'b', 437,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
+        '1', 785,
+        '2', 261,
+        '3', 1360,
+        'B', 435,
+        'b', 435,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
       );
       END_STATE();
     case 500:
-      if (lookahead == '1') ADVANCE(675);
+      ADVANCE_MAP(
+        '1', 785,
+        '2', 272,
+        '3', 1360,
+        '6', 759,
+        'B', 438,
+        'b', 438,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
+      );
       END_STATE();
     case 501:
-      if (lookahead == '1') ADVANCE(674);
+      if (lookahead == '1') ADVANCE(676);
       END_STATE();
     case 502:
-      if (lookahead == '1') ADVANCE(785);
-      if (lookahead == '2') ADVANCE(368);
+      if (lookahead == '1') ADVANCE(675);
       END_STATE();
     case 503:
-      if (lookahead == '1') ADVANCE(785);
-      if (lookahead == '2') ADVANCE(368);
-      if (lookahead == '3') ADVANCE(1371);
+      if (lookahead == '1') ADVANCE(786);
+      if (lookahead == '2') ADVANCE(369);
       END_STATE();
     case 504:
-      if (lookahead == '1') ADVANCE(785);
-      if (lookahead == '2') ADVANCE(370);
+      if (lookahead == '1') ADVANCE(786);
+      if (lookahead == '2') ADVANCE(369);
+      if (lookahead == '3') ADVANCE(1372);
       END_STATE();
     case 505:
-      if (lookahead == '1') ADVANCE(785);
-      if (lookahead == '2') ADVANCE(802);
+      if (lookahead == '1') ADVANCE(786);
+      if (lookahead == '2') ADVANCE(371);
       END_STATE();
     case 506:
-      if (lookahead == '1') ADVANCE(681);
+      if (lookahead == '1') ADVANCE(786);
+      if (lookahead == '2') ADVANCE(803);
       END_STATE();
     case 507:
-      if (lookahead == '1') ADVANCE(680);
-      if (lookahead == '7') ADVANCE(730);
+      if (lookahead == '1') ADVANCE(682);
       END_STATE();
     case 508:
-      ADVANCE_MAP(
-        '1', 786,
-        '2', 269,
-        '3', 1359,
-        '6', 758,
-        'B', 437,
-        'b', 437,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
-      );
+      if (lookahead == '1') ADVANCE(681);
+      if (lookahead == '7') ADVANCE(731);
       END_STATE();
     case 509:
       ADVANCE_MAP(
-        '1', 786,
-        '2', 261,
-        '3', 1359,
+        '1', 787,
+        '2', 270,
+        '3', 1360,
+        '6', 759,
         'B', 438,
         'b', 438,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
       );
       END_STATE();
     case 510:
       ADVANCE_MAP(
-        '1', 786,
-        '2', 261,
-        '3', 1359,
-        'B', 434,
-        'b', 434,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
+        '1', 787,
+        '2', 262,
+        '3', 1360,
+        'B', 439,
+        'b', 439,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
       );
       END_STATE();
     case 511:
       ADVANCE_MAP(
-        '1', 786,
-        '2', 369,
-        '3', 1359,
-        '6', 758,
-        'B', 437,
-        'b', 437,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
+        '1', 787,
+        '2', 262,
+        '3', 1360,
+        'B', 435,
+        'b', 435,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
       );
       END_STATE();
     case 512:
       ADVANCE_MAP(
-        '1', 786,
-        '2', 367,
-        '3', 1359,
-        'B', 434,
-        'b', 434,
-        'D', 815,
-        'd', 815,
-        'F', 817,
-        'f', 817,
+        '1', 787,
+        '2', 370,
+        '3', 1360,
+        '6', 759,
+        'B', 438,
+        'b', 438,
+        'D', 816,
+        'd', 816,
+        'F', 818,
+        'f', 818,
       );
       END_STATE();
     case 513:
       ADVANCE_MAP(
-        '1', 786,
-        '2', 270,
+        '1', 787,
+        '2', 368,
         '3', 1360,
-        '6', 758,
-        'B', 437,
-        'b', 437,
-        'D', 815,
-        'd', 815,
+        'B', 435,
+        'b', 435,
+        'D', 816,
+        'd', 816,
         'F', 818,
         'f', 818,
       );
       END_STATE();
     case 514:
       ADVANCE_MAP(
-        '1', 786,
-        '2', 262,
-        '3', 1360,
-        'B', 434,
-        'b', 434,
-        'D', 815,
-        'd', 815,
-        'F', 818,
-        'f', 818,
+        '1', 787,
+        '2', 271,
+        '3', 1361,
+        '6', 759,
+        'B', 438,
+        'b', 438,
+        'D', 816,
+        'd', 816,
+        'F', 819,
+        'f', 819,
       );
       END_STATE();
     case 515:
-      if (lookahead == '1') ADVANCE(685);
+      ADVANCE_MAP(
+        '1', 787,
+        '2', 263,
+        '3', 1361,
+        'B', 435,
+        'b', 435,
+        'D', 816,
+        'd', 816,
+        'F', 819,
+        'f', 819,
+      );
       END_STATE();
     case 516:
-      if (lookahead == '1') ADVANCE(683);
+      if (lookahead == '1') ADVANCE(686);
       END_STATE();
     case 517:
-      if (lookahead == '1') ADVANCE(687);
+      if (lookahead == '1') ADVANCE(684);
       END_STATE();
     case 518:
-      if (lookahead == '1') ADVANCE(371);
-      if (lookahead == '4') ADVANCE(737);
-      if (lookahead == '8') ADVANCE(629);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(604);
+      if (lookahead == '1') ADVANCE(688);
       END_STATE();
     case 519:
-      ADVANCE_MAP(
-        '1', 247,
-        '2', 461,
-        '3', 655,
-        '4', 657,
-        '5', 837,
-        '6', 308,
-        '8', 540,
-        '9', 694,
-        'X', 497,
-        'x', 497,
-      );
-      END_STATE();
-    case 520:
-      if (lookahead == '1') ADVANCE(838);
-      END_STATE();
-    case 521:
-      ADVANCE_MAP(
-        '1', 384,
-        '2', 461,
-        '3', 655,
-        '4', 660,
-        '5', 840,
-        '6', 309,
-        '8', 540,
-        '9', 694,
-        'X', 514,
-        'x', 514,
-      );
-      END_STATE();
-    case 522:
-      if (lookahead == '1') ADVANCE(386);
-      if (lookahead == '4') ADVANCE(799);
-      if (lookahead == '8') ADVANCE(633);
+      if (lookahead == '1') ADVANCE(372);
+      if (lookahead == '4') ADVANCE(738);
+      if (lookahead == '8') ADVANCE(630);
       if (lookahead == 'X' ||
           lookahead == 'x') ADVANCE(605);
       END_STATE();
-    case 523:
-      if (lookahead == '1') ADVANCE(388);
-      if (lookahead == '4') ADVANCE(649);
-      if (lookahead == '5') ADVANCE(839);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(505);
-      END_STATE();
-    case 524:
-      if (lookahead == '1') ADVANCE(375);
-      if (lookahead == '4') ADVANCE(741);
-      if (lookahead == '8') ADVANCE(632);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(608);
-      END_STATE();
-    case 525:
+    case 520:
       ADVANCE_MAP(
-        '1', 382,
-        '2', 461,
-        '3', 655,
-        '4', 660,
-        '5', 840,
-        '6', 308,
-        '8', 540,
-        '9', 694,
-        'X', 510,
-        'x', 510,
+        '1', 248,
+        '2', 462,
+        '3', 656,
+        '4', 658,
+        '5', 838,
+        '6', 309,
+        '8', 541,
+        '9', 695,
+        'X', 498,
+        'x', 498,
       );
       END_STATE();
-    case 526:
-      if (lookahead == '1') ADVANCE(377);
-      if (lookahead == '4') ADVANCE(742);
-      if (lookahead == '8') ADVANCE(634);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(611);
+    case 521:
+      if (lookahead == '1') ADVANCE(839);
       END_STATE();
-    case 527:
-      ADVANCE_MAP(
-        '1', 390,
-        '2', 461,
-        '3', 655,
-        '4', 661,
-        '5', 840,
-        '6', 308,
-        '8', 626,
-        '9', 694,
-        'X', 512,
-        'x', 512,
-      );
-      END_STATE();
-    case 528:
-      if (lookahead == '1') ADVANCE(378);
-      if (lookahead == '4') ADVANCE(749);
-      if (lookahead == '8') ADVANCE(635);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(614);
-      END_STATE();
-    case 529:
-      if (lookahead == '1') ADVANCE(379);
-      if (lookahead == '4') ADVANCE(743);
-      if (lookahead == '8') ADVANCE(636);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(616);
-      END_STATE();
-    case 530:
-      if (lookahead == '1') ADVANCE(381);
-      if (lookahead == '4') ADVANCE(755);
-      if (lookahead == '8') ADVANCE(637);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(618);
-      END_STATE();
-    case 531:
+    case 522:
       ADVANCE_MAP(
         '1', 385,
-        '2', 461,
-        '3', 655,
-        '4', 557,
-        '5', 837,
-        '6', 308,
-        '8', 548,
-        '9', 694,
-        'X', 499,
-        'x', 499,
+        '2', 462,
+        '3', 656,
+        '4', 661,
+        '5', 841,
+        '6', 310,
+        '8', 541,
+        '9', 695,
+        'X', 515,
+        'x', 515,
       );
       END_STATE();
-    case 532:
+    case 523:
+      if (lookahead == '1') ADVANCE(387);
+      if (lookahead == '4') ADVANCE(800);
+      if (lookahead == '8') ADVANCE(634);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(606);
+      END_STATE();
+    case 524:
+      if (lookahead == '1') ADVANCE(389);
+      if (lookahead == '4') ADVANCE(650);
+      if (lookahead == '5') ADVANCE(840);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(506);
+      END_STATE();
+    case 525:
+      if (lookahead == '1') ADVANCE(376);
+      if (lookahead == '4') ADVANCE(742);
+      if (lookahead == '8') ADVANCE(633);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(609);
+      END_STATE();
+    case 526:
       ADVANCE_MAP(
-        '1', 264,
-        '2', 461,
-        '3', 655,
-        '4', 558,
-        '5', 840,
+        '1', 383,
+        '2', 462,
+        '3', 656,
+        '4', 661,
+        '5', 841,
         '6', 309,
-        '8', 548,
-        '9', 694,
-        'X', 513,
-        'x', 513,
-      );
-      END_STATE();
-    case 533:
-      ADVANCE_MAP(
-        '1', 391,
-        '2', 461,
-        '3', 655,
-        '4', 559,
-        '5', 840,
-        '6', 308,
-        '8', 628,
-        '9', 694,
+        '8', 541,
+        '9', 695,
         'X', 511,
         'x', 511,
       );
       END_STATE();
-    case 534:
-      if (lookahead == '2') ADVANCE(536);
-      if (lookahead == '5') ADVANCE(537);
-      if (lookahead == '7') ADVANCE(427);
-      if (lookahead == '8') ADVANCE(788);
+    case 527:
+      if (lookahead == '1') ADVANCE(378);
+      if (lookahead == '4') ADVANCE(743);
+      if (lookahead == '8') ADVANCE(635);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(612);
       END_STATE();
-    case 535:
-      if (lookahead == '2') ADVANCE(243);
-      if (lookahead == '7') ADVANCE(603);
-      END_STATE();
-    case 536:
-      if (lookahead == '2') ADVANCE(856);
-      END_STATE();
-    case 537:
-      if (lookahead == '2') ADVANCE(577);
-      END_STATE();
-    case 538:
-      if (lookahead == '2') ADVANCE(301);
-      if (lookahead == '4') ADVANCE(646);
-      END_STATE();
-    case 539:
-      if (lookahead == '2') ADVANCE(283);
-      END_STATE();
-    case 540:
-      if (lookahead == '2') ADVANCE(350);
-      if (lookahead == '5') ADVANCE(855);
-      if (lookahead == '6') ADVANCE(693);
-      if (lookahead == '7') ADVANCE(417);
-      if (lookahead == '8') ADVANCE(359);
-      if (lookahead == '9') ADVANCE(801);
-      END_STATE();
-    case 541:
-      if (lookahead == '2') ADVANCE(373);
-      END_STATE();
-    case 542:
-      if (lookahead == '2') ADVANCE(354);
-      if (lookahead == '7') ADVANCE(545);
-      END_STATE();
-    case 543:
-      if (lookahead == '2') ADVANCE(272);
-      if (lookahead == '3') ADVANCE(1371);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(1397);
-      END_STATE();
-    case 544:
-      if (lookahead == '2') ADVANCE(768);
-      END_STATE();
-    case 545:
-      if (lookahead == '2') ADVANCE(585);
-      END_STATE();
-    case 546:
-      if (lookahead == '2') ADVANCE(234);
-      END_STATE();
-    case 547:
-      if (lookahead == '2') ADVANCE(234);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(546);
-      END_STATE();
-    case 548:
-      if (lookahead == '2') ADVANCE(351);
-      if (lookahead == '5') ADVANCE(855);
-      if (lookahead == '6') ADVANCE(693);
-      if (lookahead == '7') ADVANCE(419);
-      if (lookahead == '8') ADVANCE(359);
-      if (lookahead == '9') ADVANCE(801);
-      END_STATE();
-    case 549:
-      if (lookahead == '2') ADVANCE(374);
-      END_STATE();
-    case 550:
-      if (lookahead == '2') ADVANCE(1681);
-      END_STATE();
-    case 551:
-      if (lookahead == '2') ADVANCE(1681);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(550);
-      END_STATE();
-    case 552:
+    case 528:
       ADVANCE_MAP(
-        '2', 253,
-        '3', 276,
-        '5', 1385,
-        'A', 1345,
-        'a', 1345,
-        'B', 1346,
-        'b', 1346,
-        'F', 1387,
-        'f', 1387,
+        '1', 391,
+        '2', 462,
+        '3', 656,
+        '4', 662,
+        '5', 841,
+        '6', 309,
+        '8', 627,
+        '9', 695,
+        'X', 513,
+        'x', 513,
       );
       END_STATE();
-    case 553:
-      if (lookahead == '2') ADVANCE(280);
-      if (lookahead == '3') ADVANCE(1365);
-      if (lookahead == '6') ADVANCE(758);
-      if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(1366);
+    case 529:
+      if (lookahead == '1') ADVANCE(379);
+      if (lookahead == '4') ADVANCE(750);
+      if (lookahead == '8') ADVANCE(636);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(615);
+      END_STATE();
+    case 530:
+      if (lookahead == '1') ADVANCE(380);
+      if (lookahead == '4') ADVANCE(744);
+      if (lookahead == '8') ADVANCE(637);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(617);
+      END_STATE();
+    case 531:
+      if (lookahead == '1') ADVANCE(382);
+      if (lookahead == '4') ADVANCE(756);
+      if (lookahead == '8') ADVANCE(638);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(619);
+      END_STATE();
+    case 532:
+      ADVANCE_MAP(
+        '1', 386,
+        '2', 462,
+        '3', 656,
+        '4', 558,
+        '5', 838,
+        '6', 309,
+        '8', 549,
+        '9', 695,
+        'X', 500,
+        'x', 500,
+      );
+      END_STATE();
+    case 533:
+      ADVANCE_MAP(
+        '1', 265,
+        '2', 462,
+        '3', 656,
+        '4', 559,
+        '5', 841,
+        '6', 310,
+        '8', 549,
+        '9', 695,
+        'X', 514,
+        'x', 514,
+      );
+      END_STATE();
+    case 534:
+      ADVANCE_MAP(
+        '1', 392,
+        '2', 462,
+        '3', 656,
+        '4', 560,
+        '5', 841,
+        '6', 309,
+        '8', 629,
+        '9', 695,
+        'X', 512,
+        'x', 512,
+      );
+      END_STATE();
+    case 535:
+      if (lookahead == '2') ADVANCE(537);
+      if (lookahead == '5') ADVANCE(538);
+      if (lookahead == '7') ADVANCE(428);
+      if (lookahead == '8') ADVANCE(789);
+      END_STATE();
+    case 536:
+      if (lookahead == '2') ADVANCE(244);
+      if (lookahead == '7') ADVANCE(604);
+      END_STATE();
+    case 537:
+      if (lookahead == '2') ADVANCE(857);
+      END_STATE();
+    case 538:
+      if (lookahead == '2') ADVANCE(578);
+      END_STATE();
+    case 539:
+      if (lookahead == '2') ADVANCE(302);
+      if (lookahead == '4') ADVANCE(647);
+      END_STATE();
+    case 540:
+      if (lookahead == '2') ADVANCE(284);
+      END_STATE();
+    case 541:
+      if (lookahead == '2') ADVANCE(351);
+      if (lookahead == '5') ADVANCE(856);
+      if (lookahead == '6') ADVANCE(694);
+      if (lookahead == '7') ADVANCE(418);
+      if (lookahead == '8') ADVANCE(360);
+      if (lookahead == '9') ADVANCE(802);
+      END_STATE();
+    case 542:
+      if (lookahead == '2') ADVANCE(374);
+      END_STATE();
+    case 543:
+      if (lookahead == '2') ADVANCE(355);
+      if (lookahead == '7') ADVANCE(546);
+      END_STATE();
+    case 544:
+      if (lookahead == '2') ADVANCE(273);
+      if (lookahead == '3') ADVANCE(1372);
       if (lookahead == 'F' ||
           lookahead == 'f') ADVANCE(1398);
       END_STATE();
-    case 554:
-      if (lookahead == '2') ADVANCE(281);
-      if (lookahead == '6') ADVANCE(758);
-      if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(1366);
+    case 545:
+      if (lookahead == '2') ADVANCE(769);
       END_STATE();
-    case 555:
-      if (lookahead == '2') ADVANCE(880);
+    case 546:
+      if (lookahead == '2') ADVANCE(586);
       END_STATE();
-    case 556:
-      if (lookahead == '2') ADVANCE(880);
-      if (lookahead == '3') ADVANCE(871);
-      if (lookahead == '5') ADVANCE(881);
-      if (lookahead == '7') ADVANCE(883);
+    case 547:
+      if (lookahead == '2') ADVANCE(235);
       END_STATE();
-    case 557:
-      if (lookahead == '2') ADVANCE(880);
-      if (lookahead == '3') ADVANCE(926);
-      if (lookahead == '5') ADVANCE(928);
-      if (lookahead == '7') ADVANCE(929);
+    case 548:
+      if (lookahead == '2') ADVANCE(235);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(547);
       END_STATE();
-    case 558:
-      if (lookahead == '2') ADVANCE(880);
-      if (lookahead == '3') ADVANCE(934);
-      if (lookahead == '5') ADVANCE(928);
-      if (lookahead == '7') ADVANCE(929);
+    case 549:
+      if (lookahead == '2') ADVANCE(352);
+      if (lookahead == '5') ADVANCE(856);
+      if (lookahead == '6') ADVANCE(694);
+      if (lookahead == '7') ADVANCE(420);
+      if (lookahead == '8') ADVANCE(360);
+      if (lookahead == '9') ADVANCE(802);
       END_STATE();
-    case 559:
-      if (lookahead == '2') ADVANCE(880);
-      if (lookahead == '3') ADVANCE(934);
-      if (lookahead == '5') ADVANCE(937);
-      if (lookahead == '7') ADVANCE(929);
+    case 550:
+      if (lookahead == '2') ADVANCE(375);
       END_STATE();
-    case 560:
-      if (lookahead == '2') ADVANCE(880);
-      if (lookahead == '5') ADVANCE(881);
-      if (lookahead == '7') ADVANCE(883);
+    case 551:
+      if (lookahead == '2') ADVANCE(1681);
       END_STATE();
-    case 561:
-      if (lookahead == '2') ADVANCE(880);
-      if (lookahead == '5') ADVANCE(939);
+    case 552:
+      if (lookahead == '2') ADVANCE(1681);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(551);
       END_STATE();
-    case 562:
+    case 553:
       ADVANCE_MAP(
-        '2', 245,
-        '3', 276,
-        '5', 1385,
-        '6', 758,
-        'A', 1345,
-        'a', 1345,
+        '2', 254,
+        '3', 277,
+        '5', 1386,
+        'A', 1346,
+        'a', 1346,
         'B', 1347,
         'b', 1347,
-        'F', 1387,
-        'f', 1387,
+        'F', 1388,
+        'f', 1388,
       );
       END_STATE();
+    case 554:
+      if (lookahead == '2') ADVANCE(281);
+      if (lookahead == '3') ADVANCE(1366);
+      if (lookahead == '6') ADVANCE(759);
+      if (lookahead == 'B' ||
+          lookahead == 'b') ADVANCE(1367);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(1399);
+      END_STATE();
+    case 555:
+      if (lookahead == '2') ADVANCE(282);
+      if (lookahead == '6') ADVANCE(759);
+      if (lookahead == 'B' ||
+          lookahead == 'b') ADVANCE(1367);
+      END_STATE();
+    case 556:
+      if (lookahead == '2') ADVANCE(881);
+      END_STATE();
+    case 557:
+      if (lookahead == '2') ADVANCE(881);
+      if (lookahead == '3') ADVANCE(872);
+      if (lookahead == '5') ADVANCE(882);
+      if (lookahead == '7') ADVANCE(884);
+      END_STATE();
+    case 558:
+      if (lookahead == '2') ADVANCE(881);
+      if (lookahead == '3') ADVANCE(927);
+      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '7') ADVANCE(930);
+      END_STATE();
+    case 559:
+      if (lookahead == '2') ADVANCE(881);
+      if (lookahead == '3') ADVANCE(935);
+      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '7') ADVANCE(930);
+      END_STATE();
+    case 560:
+      if (lookahead == '2') ADVANCE(881);
+      if (lookahead == '3') ADVANCE(935);
+      if (lookahead == '5') ADVANCE(938);
+      if (lookahead == '7') ADVANCE(930);
+      END_STATE();
+    case 561:
+      if (lookahead == '2') ADVANCE(881);
+      if (lookahead == '5') ADVANCE(882);
+      if (lookahead == '7') ADVANCE(884);
+      END_STATE();
+    case 562:
+      if (lookahead == '2') ADVANCE(881);
+      if (lookahead == '5') ADVANCE(940);
+      END_STATE();
     case 563:
-      if (lookahead == '2') ADVANCE(538);
+      ADVANCE_MAP(
+        '2', 246,
+        '3', 277,
+        '5', 1386,
+        '6', 759,
+        'A', 1346,
+        'a', 1346,
+        'B', 1348,
+        'b', 1348,
+        'F', 1388,
+        'f', 1388,
+      );
       END_STATE();
     case 564:
-      if (lookahead == '2') ADVANCE(339);
-      if (lookahead == '7') ADVANCE(610);
+      if (lookahead == '2') ADVANCE(539);
       END_STATE();
     case 565:
-      if (lookahead == '2') ADVANCE(366);
-      if (lookahead == '7') ADVANCE(607);
+      if (lookahead == '2') ADVANCE(340);
+      if (lookahead == '7') ADVANCE(611);
       END_STATE();
     case 566:
-      if (lookahead == '2') ADVANCE(1384);
-      if (lookahead == '3') ADVANCE(1371);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(1397);
+      if (lookahead == '2') ADVANCE(367);
+      if (lookahead == '7') ADVANCE(608);
       END_STATE();
     case 567:
-      if (lookahead == '2') ADVANCE(807);
+      if (lookahead == '2') ADVANCE(1385);
+      if (lookahead == '3') ADVANCE(1372);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(1398);
       END_STATE();
     case 568:
-      if (lookahead == '2') ADVANCE(807);
-      if (lookahead == '3') ADVANCE(341);
+      if (lookahead == '2') ADVANCE(808);
       END_STATE();
     case 569:
-      if (lookahead == '2') ADVANCE(800);
-      if (lookahead == '7') ADVANCE(624);
+      if (lookahead == '2') ADVANCE(808);
+      if (lookahead == '3') ADVANCE(342);
       END_STATE();
     case 570:
-      if (lookahead == '2') ADVANCE(587);
-      if (lookahead == '4') ADVANCE(767);
-      if (lookahead == '9') ADVANCE(702);
+      if (lookahead == '2') ADVANCE(801);
+      if (lookahead == '7') ADVANCE(625);
       END_STATE();
     case 571:
-      if (lookahead == '2') ADVANCE(778);
-      if (lookahead == '7') ADVANCE(620);
+      if (lookahead == '2') ADVANCE(588);
+      if (lookahead == '4') ADVANCE(768);
+      if (lookahead == '9') ADVANCE(703);
       END_STATE();
     case 572:
-      if (lookahead == '2') ADVANCE(886);
+      if (lookahead == '2') ADVANCE(779);
+      if (lookahead == '7') ADVANCE(621);
       END_STATE();
     case 573:
-      if (lookahead == '2') ADVANCE(444);
+      if (lookahead == '2') ADVANCE(887);
       END_STATE();
     case 574:
-      if (lookahead == '2') ADVANCE(573);
+      if (lookahead == '2') ADVANCE(445);
       END_STATE();
     case 575:
-      if (lookahead == '2') ADVANCE(874);
+      if (lookahead == '2') ADVANCE(574);
       END_STATE();
     case 576:
       if (lookahead == '2') ADVANCE(875);
       END_STATE();
     case 577:
-      if (lookahead == '2') ADVANCE(892);
-      if (lookahead == '4') ADVANCE(893);
-      END_STATE();
-    case 578:
-      if (lookahead == '2') ADVANCE(906);
-      if (lookahead == '5') ADVANCE(907);
-      if (lookahead == '7') ADVANCE(908);
-      END_STATE();
-    case 579:
       if (lookahead == '2') ADVANCE(876);
       END_STATE();
+    case 578:
+      if (lookahead == '2') ADVANCE(893);
+      if (lookahead == '4') ADVANCE(894);
+      END_STATE();
+    case 579:
+      if (lookahead == '2') ADVANCE(907);
+      if (lookahead == '5') ADVANCE(908);
+      if (lookahead == '7') ADVANCE(909);
+      END_STATE();
     case 580:
-      if (lookahead == '2') ADVANCE(914);
-      END_STATE();
-    case 581:
-      if (lookahead == '2') ADVANCE(878);
-      END_STATE();
-    case 582:
       if (lookahead == '2') ADVANCE(877);
       END_STATE();
-    case 583:
+    case 581:
       if (lookahead == '2') ADVANCE(915);
+      END_STATE();
+    case 582:
+      if (lookahead == '2') ADVANCE(879);
+      END_STATE();
+    case 583:
+      if (lookahead == '2') ADVANCE(878);
       END_STATE();
     case 584:
-      if (lookahead == '2') ADVANCE(915);
-      if (lookahead == '3') ADVANCE(915);
+      if (lookahead == '2') ADVANCE(916);
       END_STATE();
     case 585:
-      if (lookahead == '2') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(945);
+      if (lookahead == '2') ADVANCE(916);
+      if (lookahead == '3') ADVANCE(916);
       END_STATE();
     case 586:
-      if (lookahead == '2') ADVANCE(915);
-      if (lookahead == '6') ADVANCE(915);
+      if (lookahead == '2') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(946);
       END_STATE();
     case 587:
-      if (lookahead == '2') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(915);
+      if (lookahead == '2') ADVANCE(916);
+      if (lookahead == '6') ADVANCE(916);
       END_STATE();
     case 588:
-      if (lookahead == '2') ADVANCE(915);
-      if (lookahead == '9') ADVANCE(915);
+      if (lookahead == '2') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(916);
       END_STATE();
     case 589:
-      if (lookahead == '2') ADVANCE(928);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '2') ADVANCE(916);
+      if (lookahead == '9') ADVANCE(916);
       END_STATE();
     case 590:
-      if (lookahead == '2') ADVANCE(928);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
-      if (lookahead == '7') ADVANCE(908);
+      if (lookahead == '2') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
       END_STATE();
     case 591:
-      if (lookahead == '2') ADVANCE(928);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
-      if (lookahead == '7') ADVANCE(908);
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(931);
+      if (lookahead == '2') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
+      if (lookahead == '7') ADVANCE(909);
       END_STATE();
     case 592:
-      if (lookahead == '2') ADVANCE(928);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '2') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
+      if (lookahead == '7') ADVANCE(909);
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(931);
+          lookahead == 'e') ADVANCE(932);
       END_STATE();
     case 593:
-      if (lookahead == '2') ADVANCE(941);
+      if (lookahead == '2') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(932);
       END_STATE();
     case 594:
-      if (lookahead == '2') ADVANCE(922);
-      if (lookahead == '5') ADVANCE(923);
+      if (lookahead == '2') ADVANCE(942);
       END_STATE();
     case 595:
-      if (lookahead == '2') ADVANCE(933);
-      if (lookahead == '5') ADVANCE(932);
+      if (lookahead == '2') ADVANCE(923);
+      if (lookahead == '5') ADVANCE(924);
       END_STATE();
     case 596:
-      if (lookahead == '2') ADVANCE(940);
+      if (lookahead == '2') ADVANCE(934);
+      if (lookahead == '5') ADVANCE(933);
       END_STATE();
     case 597:
-      if (lookahead == '2') ADVANCE(937);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '2') ADVANCE(941);
       END_STATE();
     case 598:
-      if (lookahead == '2') ADVANCE(937);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
-      if (lookahead == '7') ADVANCE(908);
+      if (lookahead == '2') ADVANCE(938);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
       END_STATE();
     case 599:
-      if (lookahead == '2') ADVANCE(937);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
-      if (lookahead == '7') ADVANCE(908);
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(931);
+      if (lookahead == '2') ADVANCE(938);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
+      if (lookahead == '7') ADVANCE(909);
       END_STATE();
     case 600:
-      if (lookahead == '2') ADVANCE(937);
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '2') ADVANCE(938);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
+      if (lookahead == '7') ADVANCE(909);
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(931);
+          lookahead == 'e') ADVANCE(932);
       END_STATE();
     case 601:
       if (lookahead == '2') ADVANCE(938);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(930);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(932);
       END_STATE();
     case 602:
       if (lookahead == '2') ADVANCE(939);
-      if (lookahead == '7') ADVANCE(908);
       END_STATE();
     case 603:
-      if (lookahead == '2') ADVANCE(578);
+      if (lookahead == '2') ADVANCE(940);
+      if (lookahead == '7') ADVANCE(909);
       END_STATE();
     case 604:
-      if (lookahead == '2') ADVANCE(342);
-      END_STATE();
-    case 605:
-      if (lookahead == '2') ADVANCE(380);
-      END_STATE();
-    case 606:
-      if (lookahead == '2') ADVANCE(594);
-      END_STATE();
-    case 607:
-      if (lookahead == '2') ADVANCE(602);
-      END_STATE();
-    case 608:
-      if (lookahead == '2') ADVANCE(344);
-      END_STATE();
-    case 609:
-      if (lookahead == '2') ADVANCE(595);
-      END_STATE();
-    case 610:
-      if (lookahead == '2') ADVANCE(575);
-      END_STATE();
-    case 611:
-      if (lookahead == '2') ADVANCE(347);
-      END_STATE();
-    case 612:
-      if (lookahead == '2') ADVANCE(434);
-      if (lookahead == '3') ADVANCE(1388);
-      END_STATE();
-    case 613:
-      if (lookahead == '2') ADVANCE(576);
-      END_STATE();
-    case 614:
-      if (lookahead == '2') ADVANCE(349);
-      END_STATE();
-    case 615:
       if (lookahead == '2') ADVANCE(579);
       END_STATE();
-    case 616:
-      if (lookahead == '2') ADVANCE(372);
+    case 605:
+      if (lookahead == '2') ADVANCE(343);
       END_STATE();
-    case 617:
-      if (lookahead == '2') ADVANCE(581);
+    case 606:
+      if (lookahead == '2') ADVANCE(381);
       END_STATE();
-    case 618:
-      if (lookahead == '2') ADVANCE(376);
+    case 607:
+      if (lookahead == '2') ADVANCE(595);
       END_STATE();
-    case 619:
-      if (lookahead == '2') ADVANCE(583);
+    case 608:
+      if (lookahead == '2') ADVANCE(603);
       END_STATE();
-    case 620:
-      if (lookahead == '2') ADVANCE(750);
+    case 609:
+      if (lookahead == '2') ADVANCE(345);
       END_STATE();
-    case 621:
-      if (lookahead == '2') ADVANCE(593);
-      END_STATE();
-    case 622:
-      if (lookahead == '2') ADVANCE(751);
-      END_STATE();
-    case 623:
+    case 610:
       if (lookahead == '2') ADVANCE(596);
       END_STATE();
+    case 611:
+      if (lookahead == '2') ADVANCE(576);
+      END_STATE();
+    case 612:
+      if (lookahead == '2') ADVANCE(348);
+      END_STATE();
+    case 613:
+      if (lookahead == '2') ADVANCE(435);
+      if (lookahead == '3') ADVANCE(1389);
+      END_STATE();
+    case 614:
+      if (lookahead == '2') ADVANCE(577);
+      END_STATE();
+    case 615:
+      if (lookahead == '2') ADVANCE(350);
+      END_STATE();
+    case 616:
+      if (lookahead == '2') ADVANCE(580);
+      END_STATE();
+    case 617:
+      if (lookahead == '2') ADVANCE(373);
+      END_STATE();
+    case 618:
+      if (lookahead == '2') ADVANCE(582);
+      END_STATE();
+    case 619:
+      if (lookahead == '2') ADVANCE(377);
+      END_STATE();
+    case 620:
+      if (lookahead == '2') ADVANCE(584);
+      END_STATE();
+    case 621:
+      if (lookahead == '2') ADVANCE(751);
+      END_STATE();
+    case 622:
+      if (lookahead == '2') ADVANCE(594);
+      END_STATE();
+    case 623:
+      if (lookahead == '2') ADVANCE(752);
+      END_STATE();
     case 624:
-      if (lookahead == '2') ADVANCE(790);
+      if (lookahead == '2') ADVANCE(597);
       END_STATE();
     case 625:
-      if (lookahead == '2') ADVANCE(756);
+      if (lookahead == '2') ADVANCE(791);
       END_STATE();
     case 626:
-      if (lookahead == '2') ADVANCE(364);
-      if (lookahead == '5') ADVANCE(855);
-      if (lookahead == '6') ADVANCE(693);
-      if (lookahead == '7') ADVANCE(418);
-      if (lookahead == '8') ADVANCE(359);
-      if (lookahead == '9') ADVANCE(801);
+      if (lookahead == '2') ADVANCE(757);
       END_STATE();
     case 627:
-      if (lookahead == '2') ADVANCE(360);
-      if (lookahead == '7') ADVANCE(606);
+      if (lookahead == '2') ADVANCE(365);
+      if (lookahead == '5') ADVANCE(856);
+      if (lookahead == '6') ADVANCE(694);
+      if (lookahead == '7') ADVANCE(419);
+      if (lookahead == '8') ADVANCE(360);
+      if (lookahead == '9') ADVANCE(802);
       END_STATE();
     case 628:
-      if (lookahead == '2') ADVANCE(365);
-      if (lookahead == '5') ADVANCE(855);
-      if (lookahead == '6') ADVANCE(693);
-      if (lookahead == '7') ADVANCE(420);
-      if (lookahead == '8') ADVANCE(359);
-      if (lookahead == '9') ADVANCE(801);
+      if (lookahead == '2') ADVANCE(361);
+      if (lookahead == '7') ADVANCE(607);
       END_STATE();
     case 629:
-      if (lookahead == '2') ADVANCE(343);
-      if (lookahead == '7') ADVANCE(613);
+      if (lookahead == '2') ADVANCE(366);
+      if (lookahead == '5') ADVANCE(856);
+      if (lookahead == '6') ADVANCE(694);
+      if (lookahead == '7') ADVANCE(421);
+      if (lookahead == '8') ADVANCE(360);
+      if (lookahead == '9') ADVANCE(802);
       END_STATE();
     case 630:
-      if (lookahead == '2') ADVANCE(780);
-      if (lookahead == '7') ADVANCE(622);
+      if (lookahead == '2') ADVANCE(344);
+      if (lookahead == '7') ADVANCE(614);
       END_STATE();
     case 631:
-      if (lookahead == '2') ADVANCE(361);
-      if (lookahead == '7') ADVANCE(609);
-      END_STATE();
-    case 632:
-      if (lookahead == '2') ADVANCE(346);
-      if (lookahead == '7') ADVANCE(615);
-      END_STATE();
-    case 633:
-      if (lookahead == '2') ADVANCE(782);
-      if (lookahead == '7') ADVANCE(625);
-      END_STATE();
-    case 634:
-      if (lookahead == '2') ADVANCE(348);
-      if (lookahead == '7') ADVANCE(617);
-      END_STATE();
-    case 635:
-      if (lookahead == '2') ADVANCE(358);
-      if (lookahead == '7') ADVANCE(621);
-      END_STATE();
-    case 636:
-      if (lookahead == '2') ADVANCE(353);
-      if (lookahead == '7') ADVANCE(619);
-      END_STATE();
-    case 637:
-      if (lookahead == '2') ADVANCE(363);
+      if (lookahead == '2') ADVANCE(781);
       if (lookahead == '7') ADVANCE(623);
       END_STATE();
+    case 632:
+      if (lookahead == '2') ADVANCE(362);
+      if (lookahead == '7') ADVANCE(610);
+      END_STATE();
+    case 633:
+      if (lookahead == '2') ADVANCE(347);
+      if (lookahead == '7') ADVANCE(616);
+      END_STATE();
+    case 634:
+      if (lookahead == '2') ADVANCE(783);
+      if (lookahead == '7') ADVANCE(626);
+      END_STATE();
+    case 635:
+      if (lookahead == '2') ADVANCE(349);
+      if (lookahead == '7') ADVANCE(618);
+      END_STATE();
+    case 636:
+      if (lookahead == '2') ADVANCE(359);
+      if (lookahead == '7') ADVANCE(622);
+      END_STATE();
+    case 637:
+      if (lookahead == '2') ADVANCE(354);
+      if (lookahead == '7') ADVANCE(620);
+      END_STATE();
     case 638:
-      if (lookahead == '3') ADVANCE(642);
-      if (lookahead == '5') ADVANCE(294);
+      if (lookahead == '2') ADVANCE(364);
+      if (lookahead == '7') ADVANCE(624);
       END_STATE();
     case 639:
-      if (lookahead == '3') ADVANCE(641);
-      if (lookahead == '8') ADVANCE(791);
+      if (lookahead == '3') ADVANCE(643);
+      if (lookahead == '5') ADVANCE(295);
       END_STATE();
     case 640:
-      if (lookahead == '3') ADVANCE(341);
+      if (lookahead == '3') ADVANCE(642);
+      if (lookahead == '8') ADVANCE(792);
       END_STATE();
     case 641:
-      if (lookahead == '3') ADVANCE(871);
-      if (lookahead == '4') ADVANCE(910);
+      if (lookahead == '3') ADVANCE(342);
       END_STATE();
     case 642:
-      if (lookahead == '3') ADVANCE(888);
+      if (lookahead == '3') ADVANCE(872);
+      if (lookahead == '4') ADVANCE(911);
       END_STATE();
     case 643:
-      if (lookahead == '3') ADVANCE(870);
+      if (lookahead == '3') ADVANCE(889);
       END_STATE();
     case 644:
-      if (lookahead == '3') ADVANCE(870);
-      if (lookahead == '4') ADVANCE(915);
+      if (lookahead == '3') ADVANCE(871);
       END_STATE();
     case 645:
-      if (lookahead == '3') ADVANCE(870);
-      if (lookahead == '5') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(945);
+      if (lookahead == '3') ADVANCE(871);
+      if (lookahead == '4') ADVANCE(916);
       END_STATE();
     case 646:
-      if (lookahead == '3') ADVANCE(902);
-      if (lookahead == '6') ADVANCE(903);
+      if (lookahead == '3') ADVANCE(871);
+      if (lookahead == '5') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(946);
       END_STATE();
     case 647:
-      if (lookahead == '3') ADVANCE(909);
+      if (lookahead == '3') ADVANCE(903);
+      if (lookahead == '6') ADVANCE(904);
       END_STATE();
     case 648:
-      if (lookahead == '3') ADVANCE(913);
+      if (lookahead == '3') ADVANCE(910);
       END_STATE();
     case 649:
-      if (lookahead == '3') ADVANCE(915);
+      if (lookahead == '3') ADVANCE(914);
       END_STATE();
     case 650:
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '4') ADVANCE(915);
+      if (lookahead == '3') ADVANCE(916);
       END_STATE();
     case 651:
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '4') ADVANCE(922);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '4') ADVANCE(916);
       END_STATE();
     case 652:
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '5') ADVANCE(922);
-      if (lookahead == '7') ADVANCE(923);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '4') ADVANCE(923);
       END_STATE();
     case 653:
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(915);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '5') ADVANCE(923);
+      if (lookahead == '7') ADVANCE(924);
       END_STATE();
     case 654:
-      if (lookahead == '3') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(920);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(916);
       END_STATE();
     case 655:
-      if (lookahead == '3') ADVANCE(925);
+      if (lookahead == '3') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(921);
       END_STATE();
     case 656:
       if (lookahead == '3') ADVANCE(926);
-      if (lookahead == '4') ADVANCE(928);
       END_STATE();
     case 657:
-      if (lookahead == '3') ADVANCE(926);
-      if (lookahead == '5') ADVANCE(928);
-      if (lookahead == '7') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(927);
+      if (lookahead == '4') ADVANCE(929);
       END_STATE();
     case 658:
-      if (lookahead == '3') ADVANCE(934);
-      if (lookahead == '4') ADVANCE(928);
+      if (lookahead == '3') ADVANCE(927);
+      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '7') ADVANCE(930);
       END_STATE();
     case 659:
-      if (lookahead == '3') ADVANCE(934);
-      if (lookahead == '4') ADVANCE(937);
+      if (lookahead == '3') ADVANCE(935);
+      if (lookahead == '4') ADVANCE(929);
       END_STATE();
     case 660:
-      if (lookahead == '3') ADVANCE(934);
-      if (lookahead == '5') ADVANCE(928);
-      if (lookahead == '7') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(935);
+      if (lookahead == '4') ADVANCE(938);
       END_STATE();
     case 661:
-      if (lookahead == '3') ADVANCE(934);
-      if (lookahead == '5') ADVANCE(937);
-      if (lookahead == '7') ADVANCE(929);
+      if (lookahead == '3') ADVANCE(935);
+      if (lookahead == '5') ADVANCE(929);
+      if (lookahead == '7') ADVANCE(930);
       END_STATE();
     case 662:
-      if (lookahead == '3') ADVANCE(643);
+      if (lookahead == '3') ADVANCE(935);
+      if (lookahead == '5') ADVANCE(938);
+      if (lookahead == '7') ADVANCE(930);
       END_STATE();
     case 663:
-      if (lookahead == '3') ADVANCE(695);
+      if (lookahead == '3') ADVANCE(644);
       END_STATE();
     case 664:
-      if (lookahead == '3') ADVANCE(647);
-      END_STATE();
-    case 665:
-      if (lookahead == '3') ADVANCE(656);
-      if (lookahead == '8') ADVANCE(793);
-      END_STATE();
-    case 666:
-      if (lookahead == '3') ADVANCE(432);
-      END_STATE();
-    case 667:
-      if (lookahead == '3') ADVANCE(432);
-      if (lookahead == '9') ADVANCE(734);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1348);
-      END_STATE();
-    case 668:
-      if (lookahead == '3') ADVANCE(432);
-      if (lookahead == '9') ADVANCE(765);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1348);
-      END_STATE();
-    case 669:
-      if (lookahead == '3') ADVANCE(432);
-      if (lookahead == '9') ADVANCE(773);
-      END_STATE();
-    case 670:
       if (lookahead == '3') ADVANCE(696);
       END_STATE();
-    case 671:
-      if (lookahead == '3') ADVANCE(651);
-      if (lookahead == '8') ADVANCE(797);
+    case 665:
+      if (lookahead == '3') ADVANCE(648);
       END_STATE();
-    case 672:
-      if (lookahead == '3') ADVANCE(699);
-      if (lookahead == '8') ADVANCE(791);
-      END_STATE();
-    case 673:
-      if (lookahead == '3') ADVANCE(658);
-      if (lookahead == '8') ADVANCE(793);
-      END_STATE();
-    case 674:
-      if (lookahead == '3') ADVANCE(698);
-      END_STATE();
-    case 675:
-      if (lookahead == '3') ADVANCE(649);
-      END_STATE();
-    case 676:
-      if (lookahead == '3') ADVANCE(649);
-      if (lookahead == '6') ADVANCE(649);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(612);
-      END_STATE();
-    case 677:
-      if (lookahead == '3') ADVANCE(649);
-      if (lookahead == '7') ADVANCE(743);
-      END_STATE();
-    case 678:
-      if (lookahead == '3') ADVANCE(649);
+    case 666:
+      if (lookahead == '3') ADVANCE(657);
       if (lookahead == '8') ADVANCE(794);
       END_STATE();
-    case 679:
-      if (lookahead == '3') ADVANCE(1371);
+    case 667:
+      if (lookahead == '3') ADVANCE(433);
       END_STATE();
-    case 680:
-      if (lookahead == '3') ADVANCE(644);
-      if (lookahead == '8') ADVANCE(796);
+    case 668:
+      if (lookahead == '3') ADVANCE(433);
+      if (lookahead == '9') ADVANCE(735);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1349);
       END_STATE();
-    case 681:
-      if (lookahead == '3') ADVANCE(701);
+    case 669:
+      if (lookahead == '3') ADVANCE(433);
+      if (lookahead == '9') ADVANCE(766);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1349);
       END_STATE();
-    case 682:
-      if (lookahead == '3') ADVANCE(659);
-      if (lookahead == '8') ADVANCE(793);
+    case 670:
+      if (lookahead == '3') ADVANCE(433);
+      if (lookahead == '9') ADVANCE(774);
       END_STATE();
-    case 683:
-      if (lookahead == '3') ADVANCE(702);
+    case 671:
+      if (lookahead == '3') ADVANCE(697);
       END_STATE();
-    case 684:
-      if (lookahead == '3') ADVANCE(702);
-      if (lookahead == '8') ADVANCE(796);
-      END_STATE();
-    case 685:
-      if (lookahead == '3') ADVANCE(708);
-      END_STATE();
-    case 686:
-      if (lookahead == '3') ADVANCE(714);
+    case 672:
+      if (lookahead == '3') ADVANCE(652);
       if (lookahead == '8') ADVANCE(798);
       END_STATE();
+    case 673:
+      if (lookahead == '3') ADVANCE(700);
+      if (lookahead == '8') ADVANCE(792);
+      END_STATE();
+    case 674:
+      if (lookahead == '3') ADVANCE(659);
+      if (lookahead == '8') ADVANCE(794);
+      END_STATE();
+    case 675:
+      if (lookahead == '3') ADVANCE(699);
+      END_STATE();
+    case 676:
+      if (lookahead == '3') ADVANCE(650);
+      END_STATE();
+    case 677:
+      if (lookahead == '3') ADVANCE(650);
+      if (lookahead == '6') ADVANCE(650);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(613);
+      END_STATE();
+    case 678:
+      if (lookahead == '3') ADVANCE(650);
+      if (lookahead == '7') ADVANCE(744);
+      END_STATE();
+    case 679:
+      if (lookahead == '3') ADVANCE(650);
+      if (lookahead == '8') ADVANCE(795);
+      END_STATE();
+    case 680:
+      if (lookahead == '3') ADVANCE(1372);
+      END_STATE();
+    case 681:
+      if (lookahead == '3') ADVANCE(645);
+      if (lookahead == '8') ADVANCE(797);
+      END_STATE();
+    case 682:
+      if (lookahead == '3') ADVANCE(702);
+      END_STATE();
+    case 683:
+      if (lookahead == '3') ADVANCE(660);
+      if (lookahead == '8') ADVANCE(794);
+      END_STATE();
+    case 684:
+      if (lookahead == '3') ADVANCE(703);
+      END_STATE();
+    case 685:
+      if (lookahead == '3') ADVANCE(703);
+      if (lookahead == '8') ADVANCE(797);
+      END_STATE();
+    case 686:
+      if (lookahead == '3') ADVANCE(709);
+      END_STATE();
     case 687:
-      if (lookahead == '3') ADVANCE(716);
+      if (lookahead == '3') ADVANCE(715);
+      if (lookahead == '8') ADVANCE(799);
       END_STATE();
     case 688:
-      if (lookahead == '3') ADVANCE(718);
+      if (lookahead == '3') ADVANCE(717);
       END_STATE();
     case 689:
-      if (lookahead == '3') ADVANCE(355);
+      if (lookahead == '3') ADVANCE(719);
       END_STATE();
     case 690:
-      if (lookahead == '3') ADVANCE(352);
+      if (lookahead == '3') ADVANCE(356);
       END_STATE();
     case 691:
-      if (lookahead == '3') ADVANCE(362);
+      if (lookahead == '3') ADVANCE(353);
       END_STATE();
     case 692:
-      if (lookahead == '4') ADVANCE(879);
+      if (lookahead == '3') ADVANCE(363);
       END_STATE();
     case 693:
-      if (lookahead == '4') ADVANCE(769);
-      if (lookahead == '6') ADVANCE(314);
+      if (lookahead == '4') ADVANCE(880);
       END_STATE();
     case 694:
-      if (lookahead == '4') ADVANCE(841);
-      if (lookahead == '6') ADVANCE(677);
-      if (lookahead == '7') ADVANCE(570);
+      if (lookahead == '4') ADVANCE(770);
+      if (lookahead == '6') ADVANCE(315);
       END_STATE();
     case 695:
-      if (lookahead == '4') ADVANCE(874);
+      if (lookahead == '4') ADVANCE(842);
+      if (lookahead == '6') ADVANCE(678);
+      if (lookahead == '7') ADVANCE(571);
       END_STATE();
     case 696:
       if (lookahead == '4') ADVANCE(875);
       END_STATE();
     case 697:
-      if (lookahead == '4') ADVANCE(904);
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(905);
-      END_STATE();
-    case 698:
       if (lookahead == '4') ADVANCE(876);
       END_STATE();
+    case 698:
+      if (lookahead == '4') ADVANCE(905);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(906);
+      END_STATE();
     case 699:
-      if (lookahead == '4') ADVANCE(910);
+      if (lookahead == '4') ADVANCE(877);
       END_STATE();
     case 700:
-      if (lookahead == '4') ADVANCE(912);
+      if (lookahead == '4') ADVANCE(911);
       END_STATE();
     case 701:
-      if (lookahead == '4') ADVANCE(878);
+      if (lookahead == '4') ADVANCE(913);
       END_STATE();
     case 702:
-      if (lookahead == '4') ADVANCE(915);
+      if (lookahead == '4') ADVANCE(879);
       END_STATE();
     case 703:
-      if (lookahead == '4') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(915);
+      if (lookahead == '4') ADVANCE(916);
       END_STATE();
     case 704:
-      if (lookahead == '4') ADVANCE(915);
-      if (lookahead == '8') ADVANCE(915);
+      if (lookahead == '4') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(916);
       END_STATE();
     case 705:
-      if (lookahead == '4') ADVANCE(929);
+      if (lookahead == '4') ADVANCE(916);
+      if (lookahead == '8') ADVANCE(916);
       END_STATE();
     case 706:
-      if (lookahead == '4') ADVANCE(929);
-      if (lookahead == '7') ADVANCE(915);
-      if (lookahead == '8') ADVANCE(915);
-      if (lookahead == '9') ADVANCE(915);
+      if (lookahead == '4') ADVANCE(930);
       END_STATE();
     case 707:
-      if (lookahead == '4') ADVANCE(929);
-      if (lookahead == '7') ADVANCE(915);
-      if (lookahead == '8') ADVANCE(915);
-      if (lookahead == '9') ADVANCE(915);
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(905);
+      if (lookahead == '4') ADVANCE(930);
+      if (lookahead == '7') ADVANCE(916);
+      if (lookahead == '8') ADVANCE(916);
+      if (lookahead == '9') ADVANCE(916);
       END_STATE();
     case 708:
-      if (lookahead == '4') ADVANCE(941);
+      if (lookahead == '4') ADVANCE(930);
+      if (lookahead == '7') ADVANCE(916);
+      if (lookahead == '8') ADVANCE(916);
+      if (lookahead == '9') ADVANCE(916);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(906);
       END_STATE();
     case 709:
-      if (lookahead == '4') ADVANCE(920);
+      if (lookahead == '4') ADVANCE(942);
       END_STATE();
     case 710:
       if (lookahead == '4') ADVANCE(921);
       END_STATE();
     case 711:
-      if (lookahead == '4') ADVANCE(945);
+      if (lookahead == '4') ADVANCE(922);
       END_STATE();
     case 712:
-      if (lookahead == '4') ADVANCE(923);
+      if (lookahead == '4') ADVANCE(946);
       END_STATE();
     case 713:
-      if (lookahead == '4') ADVANCE(931);
+      if (lookahead == '4') ADVANCE(924);
       END_STATE();
     case 714:
-      if (lookahead == '4') ADVANCE(933);
-      END_STATE();
-    case 715:
       if (lookahead == '4') ADVANCE(932);
       END_STATE();
+    case 715:
+      if (lookahead == '4') ADVANCE(934);
+      END_STATE();
     case 716:
-      if (lookahead == '4') ADVANCE(940);
+      if (lookahead == '4') ADVANCE(933);
       END_STATE();
     case 717:
-      if (lookahead == '4') ADVANCE(943);
+      if (lookahead == '4') ADVANCE(941);
       END_STATE();
     case 718:
-      if (lookahead == '4') ADVANCE(939);
+      if (lookahead == '4') ADVANCE(944);
       END_STATE();
     case 719:
-      if (lookahead == '4') ADVANCE(700);
+      if (lookahead == '4') ADVANCE(940);
       END_STATE();
     case 720:
-      if (lookahead == '4') ADVANCE(740);
+      if (lookahead == '4') ADVANCE(701);
       END_STATE();
     case 721:
-      if (lookahead == '4') ADVANCE(1377);
+      if (lookahead == '4') ADVANCE(741);
       END_STATE();
     case 722:
-      if (lookahead == '4') ADVANCE(284);
+      if (lookahead == '4') ADVANCE(1378);
       END_STATE();
     case 723:
-      if (lookahead == '4') ADVANCE(284);
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(889);
+      if (lookahead == '4') ADVANCE(285);
       END_STATE();
     case 724:
-      if (lookahead == '4') ADVANCE(326);
+      if (lookahead == '4') ADVANCE(285);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(890);
       END_STATE();
     case 725:
-      if (lookahead == '4') ADVANCE(310);
+      if (lookahead == '4') ADVANCE(327);
       END_STATE();
     case 726:
-      if (lookahead == '4') ADVANCE(705);
-      if (lookahead == '5') ADVANCE(584);
+      if (lookahead == '4') ADVANCE(311);
       END_STATE();
     case 727:
-      if (lookahead == '4') ADVANCE(709);
+      if (lookahead == '4') ADVANCE(706);
+      if (lookahead == '5') ADVANCE(585);
       END_STATE();
     case 728:
-      if (lookahead == '4') ADVANCE(333);
+      if (lookahead == '4') ADVANCE(710);
       END_STATE();
     case 729:
-      if (lookahead == '4') ADVANCE(710);
+      if (lookahead == '4') ADVANCE(334);
       END_STATE();
     case 730:
       if (lookahead == '4') ADVANCE(711);
@@ -8048,111 +8047,111 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == '4') ADVANCE(712);
       END_STATE();
     case 732:
-      if (lookahead == '4') ADVANCE(715);
+      if (lookahead == '4') ADVANCE(713);
       END_STATE();
     case 733:
-      if (lookahead == '4') ADVANCE(717);
+      if (lookahead == '4') ADVANCE(716);
       END_STATE();
     case 734:
-      if (lookahead == '5') ADVANCE(871);
-      if (lookahead == '6') ADVANCE(910);
+      if (lookahead == '4') ADVANCE(718);
       END_STATE();
     case 735:
-      if (lookahead == '5') ADVANCE(567);
-      if (lookahead == '9') ADVANCE(808);
+      if (lookahead == '5') ADVANCE(872);
+      if (lookahead == '6') ADVANCE(911);
       END_STATE();
     case 736:
-      if (lookahead == '5') ADVANCE(874);
+      if (lookahead == '5') ADVANCE(568);
+      if (lookahead == '9') ADVANCE(809);
       END_STATE();
     case 737:
       if (lookahead == '5') ADVANCE(875);
       END_STATE();
     case 738:
-      if (lookahead == '5') ADVANCE(870);
-      END_STATE();
-    case 739:
-      if (lookahead == '5') ADVANCE(870);
-      if (lookahead == '6') ADVANCE(915);
-      END_STATE();
-    case 740:
-      if (lookahead == '5') ADVANCE(894);
-      END_STATE();
-    case 741:
       if (lookahead == '5') ADVANCE(876);
       END_STATE();
+    case 739:
+      if (lookahead == '5') ADVANCE(871);
+      END_STATE();
+    case 740:
+      if (lookahead == '5') ADVANCE(871);
+      if (lookahead == '6') ADVANCE(916);
+      END_STATE();
+    case 741:
+      if (lookahead == '5') ADVANCE(895);
+      END_STATE();
     case 742:
-      if (lookahead == '5') ADVANCE(878);
+      if (lookahead == '5') ADVANCE(877);
       END_STATE();
     case 743:
-      if (lookahead == '5') ADVANCE(915);
+      if (lookahead == '5') ADVANCE(879);
       END_STATE();
     case 744:
-      if (lookahead == '5') ADVANCE(915);
-      if (lookahead == '6') ADVANCE(915);
+      if (lookahead == '5') ADVANCE(916);
       END_STATE();
     case 745:
-      if (lookahead == '5') ADVANCE(915);
-      if (lookahead == '6') ADVANCE(922);
+      if (lookahead == '5') ADVANCE(916);
+      if (lookahead == '6') ADVANCE(916);
       END_STATE();
     case 746:
-      if (lookahead == '5') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(945);
+      if (lookahead == '5') ADVANCE(916);
+      if (lookahead == '6') ADVANCE(923);
       END_STATE();
     case 747:
-      if (lookahead == '5') ADVANCE(915);
-      if (lookahead == '9') ADVANCE(915);
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(915);
+      if (lookahead == '5') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(946);
       END_STATE();
     case 748:
-      if (lookahead == '5') ADVANCE(926);
-      if (lookahead == '6') ADVANCE(928);
+      if (lookahead == '5') ADVANCE(916);
+      if (lookahead == '9') ADVANCE(916);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(916);
       END_STATE();
     case 749:
-      if (lookahead == '5') ADVANCE(941);
+      if (lookahead == '5') ADVANCE(927);
+      if (lookahead == '6') ADVANCE(929);
       END_STATE();
     case 750:
-      if (lookahead == '5') ADVANCE(920);
+      if (lookahead == '5') ADVANCE(942);
       END_STATE();
     case 751:
       if (lookahead == '5') ADVANCE(921);
       END_STATE();
     case 752:
-      if (lookahead == '5') ADVANCE(934);
-      if (lookahead == '6') ADVANCE(928);
+      if (lookahead == '5') ADVANCE(922);
       END_STATE();
     case 753:
-      if (lookahead == '5') ADVANCE(934);
-      if (lookahead == '6') ADVANCE(937);
+      if (lookahead == '5') ADVANCE(935);
+      if (lookahead == '6') ADVANCE(929);
       END_STATE();
     case 754:
-      if (lookahead == '5') ADVANCE(933);
-      if (lookahead == '7') ADVANCE(932);
+      if (lookahead == '5') ADVANCE(935);
+      if (lookahead == '6') ADVANCE(938);
       END_STATE();
     case 755:
-      if (lookahead == '5') ADVANCE(940);
+      if (lookahead == '5') ADVANCE(934);
+      if (lookahead == '7') ADVANCE(933);
       END_STATE();
     case 756:
-      if (lookahead == '5') ADVANCE(943);
+      if (lookahead == '5') ADVANCE(941);
       END_STATE();
     case 757:
-      if (lookahead == '6') ADVANCE(1379);
+      if (lookahead == '5') ADVANCE(944);
       END_STATE();
     case 758:
-      if (lookahead == '6') ADVANCE(1369);
+      if (lookahead == '6') ADVANCE(1380);
       END_STATE();
     case 759:
-      if (lookahead == '6') ADVANCE(842);
+      if (lookahead == '6') ADVANCE(1370);
       END_STATE();
     case 760:
-      if (lookahead == '6') ADVANCE(890);
+      if (lookahead == '6') ADVANCE(843);
       END_STATE();
     case 761:
-      if (lookahead == '6') ADVANCE(890);
-      if (lookahead == ';') ADVANCE(1649);
+      if (lookahead == '6') ADVANCE(891);
       END_STATE();
     case 762:
-      if (lookahead == '6') ADVANCE(874);
+      if (lookahead == '6') ADVANCE(891);
+      if (lookahead == ';') ADVANCE(1649);
       END_STATE();
     case 763:
       if (lookahead == '6') ADVANCE(875);
@@ -8161,155 +8160,154 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == '6') ADVANCE(876);
       END_STATE();
     case 765:
-      if (lookahead == '6') ADVANCE(910);
+      if (lookahead == '6') ADVANCE(877);
       END_STATE();
     case 766:
-      if (lookahead == '6') ADVANCE(878);
+      if (lookahead == '6') ADVANCE(911);
       END_STATE();
     case 767:
-      if (lookahead == '6') ADVANCE(915);
+      if (lookahead == '6') ADVANCE(879);
       END_STATE();
     case 768:
-      if (lookahead == '6') ADVANCE(915);
-      if (lookahead == '7') ADVANCE(915);
+      if (lookahead == '6') ADVANCE(916);
       END_STATE();
     case 769:
-      if (lookahead == '6') ADVANCE(915);
-      if (lookahead == '8') ADVANCE(915);
+      if (lookahead == '6') ADVANCE(916);
+      if (lookahead == '7') ADVANCE(916);
       END_STATE();
     case 770:
-      if (lookahead == '6') ADVANCE(941);
+      if (lookahead == '6') ADVANCE(916);
+      if (lookahead == '8') ADVANCE(916);
       END_STATE();
     case 771:
-      if (lookahead == '6') ADVANCE(933);
+      if (lookahead == '6') ADVANCE(942);
       END_STATE();
     case 772:
-      if (lookahead == '6') ADVANCE(940);
+      if (lookahead == '6') ADVANCE(934);
       END_STATE();
     case 773:
-      if (lookahead == '6') ADVANCE(939);
+      if (lookahead == '6') ADVANCE(941);
       END_STATE();
     case 774:
-      if (lookahead == '6') ADVANCE(744);
+      if (lookahead == '6') ADVANCE(940);
       END_STATE();
     case 775:
-      if (lookahead == '6') ADVANCE(434);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(679);
+      if (lookahead == '6') ADVANCE(745);
       END_STATE();
     case 776:
-      if (lookahead == '6') ADVANCE(847);
+      if (lookahead == '6') ADVANCE(435);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(680);
       END_STATE();
     case 777:
-      if (lookahead == '6') ADVANCE(850);
+      if (lookahead == '6') ADVANCE(848);
       END_STATE();
     case 778:
-      if (lookahead == '6') ADVANCE(320);
+      if (lookahead == '6') ADVANCE(851);
       END_STATE();
     case 779:
-      if (lookahead == '6') ADVANCE(849);
-      END_STATE();
-    case 780:
       if (lookahead == '6') ADVANCE(321);
       END_STATE();
+    case 780:
+      if (lookahead == '6') ADVANCE(850);
+      END_STATE();
     case 781:
-      if (lookahead == '6') ADVANCE(852);
+      if (lookahead == '6') ADVANCE(322);
       END_STATE();
     case 782:
-      if (lookahead == '6') ADVANCE(332);
+      if (lookahead == '6') ADVANCE(853);
       END_STATE();
     case 783:
-      if (lookahead == '6') ADVANCE(1380);
+      if (lookahead == '6') ADVANCE(333);
       END_STATE();
     case 784:
-      if (lookahead == '6') ADVANCE(1382);
-      END_STATE();
-    case 785:
       if (lookahead == '6') ADVANCE(1381);
       END_STATE();
-    case 786:
+    case 785:
       if (lookahead == '6') ADVANCE(1383);
       END_STATE();
+    case 786:
+      if (lookahead == '6') ADVANCE(1382);
+      END_STATE();
     case 787:
-      if (lookahead == '7') ADVANCE(861);
-      if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(870);
+      if (lookahead == '6') ADVANCE(1384);
       END_STATE();
     case 788:
-      if (lookahead == '7') ADVANCE(885);
+      if (lookahead == '7') ADVANCE(862);
+      if (lookahead == 'B' ||
+          lookahead == 'b') ADVANCE(871);
       END_STATE();
     case 789:
-      if (lookahead == '7') ADVANCE(885);
-      if (lookahead == '9') ADVANCE(886);
+      if (lookahead == '7') ADVANCE(886);
       END_STATE();
     case 790:
-      if (lookahead == '7') ADVANCE(908);
+      if (lookahead == '7') ADVANCE(886);
+      if (lookahead == '9') ADVANCE(887);
       END_STATE();
     case 791:
-      if (lookahead == '7') ADVANCE(911);
+      if (lookahead == '7') ADVANCE(909);
       END_STATE();
     case 792:
-      if (lookahead == '7') ADVANCE(915);
+      if (lookahead == '7') ADVANCE(912);
       END_STATE();
     case 793:
-      if (lookahead == '7') ADVANCE(929);
+      if (lookahead == '7') ADVANCE(916);
       END_STATE();
     case 794:
-      if (lookahead == '7') ADVANCE(920);
+      if (lookahead == '7') ADVANCE(930);
       END_STATE();
     case 795:
       if (lookahead == '7') ADVANCE(921);
       END_STATE();
     case 796:
-      if (lookahead == '7') ADVANCE(945);
+      if (lookahead == '7') ADVANCE(922);
       END_STATE();
     case 797:
-      if (lookahead == '7') ADVANCE(923);
+      if (lookahead == '7') ADVANCE(946);
       END_STATE();
     case 798:
-      if (lookahead == '7') ADVANCE(932);
+      if (lookahead == '7') ADVANCE(924);
       END_STATE();
     case 799:
-      if (lookahead == '7') ADVANCE(943);
+      if (lookahead == '7') ADVANCE(933);
       END_STATE();
     case 800:
-      if (lookahead == '7') ADVANCE(303);
+      if (lookahead == '7') ADVANCE(944);
       END_STATE();
     case 801:
-      if (lookahead == '7') ADVANCE(849);
+      if (lookahead == '7') ADVANCE(304);
       END_STATE();
     case 802:
-      if (lookahead == '7') ADVANCE(866);
-      if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(915);
+      if (lookahead == '7') ADVANCE(850);
       END_STATE();
     case 803:
-      if (lookahead == '7') ADVANCE(683);
+      if (lookahead == '7') ADVANCE(867);
+      if (lookahead == 'B' ||
+          lookahead == 'b') ADVANCE(916);
       END_STATE();
     case 804:
-      if (lookahead == '8') ADVANCE(759);
+      if (lookahead == '7') ADVANCE(684);
       END_STATE();
     case 805:
-      if (lookahead == '8') ADVANCE(803);
-      if (lookahead == 'X' ||
-          lookahead == 'x') ADVANCE(574);
+      if (lookahead == '8') ADVANCE(760);
       END_STATE();
     case 806:
-      if (lookahead == '8') ADVANCE(722);
+      if (lookahead == '8') ADVANCE(804);
+      if (lookahead == 'X' ||
+          lookahead == 'x') ADVANCE(575);
       END_STATE();
     case 807:
-      if (lookahead == '8') ADVANCE(580);
+      if (lookahead == '8') ADVANCE(723);
       END_STATE();
     case 808:
-      if (lookahead == '8') ADVANCE(887);
+      if (lookahead == '8') ADVANCE(581);
       END_STATE();
     case 809:
-      if (lookahead == '8') ADVANCE(891);
-      if (lookahead == '9') ADVANCE(895);
+      if (lookahead == '8') ADVANCE(888);
       END_STATE();
     case 810:
-      if (lookahead == '8') ADVANCE(874);
-      if (lookahead == '9') ADVANCE(874);
+      if (lookahead == '8') ADVANCE(892);
+      if (lookahead == '9') ADVANCE(896);
       END_STATE();
     case 811:
       if (lookahead == '8') ADVANCE(875);
@@ -8320,631 +8318,632 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == '9') ADVANCE(876);
       END_STATE();
     case 813:
-      if (lookahead == '8') ADVANCE(912);
+      if (lookahead == '8') ADVANCE(877);
+      if (lookahead == '9') ADVANCE(877);
       END_STATE();
     case 814:
-      if (lookahead == '8') ADVANCE(878);
-      if (lookahead == '9') ADVANCE(878);
+      if (lookahead == '8') ADVANCE(913);
       END_STATE();
     case 815:
-      if (lookahead == '8') ADVANCE(915);
+      if (lookahead == '8') ADVANCE(879);
+      if (lookahead == '9') ADVANCE(879);
       END_STATE();
     case 816:
-      if (lookahead == '8') ADVANCE(915);
-      if (lookahead == '9') ADVANCE(915);
+      if (lookahead == '8') ADVANCE(916);
       END_STATE();
     case 817:
-      if (lookahead == '8') ADVANCE(915);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(473);
+      if (lookahead == '8') ADVANCE(916);
+      if (lookahead == '9') ADVANCE(916);
       END_STATE();
     case 818:
-      if (lookahead == '8') ADVANCE(915);
+      if (lookahead == '8') ADVANCE(916);
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(481);
+          lookahead == 'f') ADVANCE(474);
       END_STATE();
     case 819:
-      if (lookahead == '8') ADVANCE(928);
-      if (lookahead == '9') ADVANCE(928);
+      if (lookahead == '8') ADVANCE(916);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(482);
       END_STATE();
     case 820:
       if (lookahead == '8') ADVANCE(929);
+      if (lookahead == '9') ADVANCE(929);
       END_STATE();
     case 821:
-      if (lookahead == '8') ADVANCE(941);
-      if (lookahead == '9') ADVANCE(941);
+      if (lookahead == '8') ADVANCE(930);
       END_STATE();
     case 822:
-      if (lookahead == '8') ADVANCE(920);
+      if (lookahead == '8') ADVANCE(942);
+      if (lookahead == '9') ADVANCE(942);
       END_STATE();
     case 823:
       if (lookahead == '8') ADVANCE(921);
       END_STATE();
     case 824:
-      if (lookahead == '8') ADVANCE(945);
+      if (lookahead == '8') ADVANCE(922);
       END_STATE();
     case 825:
-      if (lookahead == '8') ADVANCE(922);
-      if (lookahead == '9') ADVANCE(922);
+      if (lookahead == '8') ADVANCE(946);
       END_STATE();
     case 826:
       if (lookahead == '8') ADVANCE(923);
+      if (lookahead == '9') ADVANCE(923);
       END_STATE();
     case 827:
-      if (lookahead == '8') ADVANCE(933);
-      if (lookahead == '9') ADVANCE(933);
+      if (lookahead == '8') ADVANCE(924);
       END_STATE();
     case 828:
-      if (lookahead == '8') ADVANCE(932);
+      if (lookahead == '8') ADVANCE(934);
+      if (lookahead == '9') ADVANCE(934);
       END_STATE();
     case 829:
+      if (lookahead == '8') ADVANCE(933);
+      END_STATE();
+    case 830:
+      if (lookahead == '8') ADVANCE(941);
+      if (lookahead == '9') ADVANCE(941);
+      END_STATE();
+    case 831:
+      if (lookahead == '8') ADVANCE(944);
+      END_STATE();
+    case 832:
+      if (lookahead == '8') ADVANCE(938);
+      if (lookahead == '9') ADVANCE(938);
+      END_STATE();
+    case 833:
       if (lookahead == '8') ADVANCE(940);
       if (lookahead == '9') ADVANCE(940);
       END_STATE();
-    case 830:
-      if (lookahead == '8') ADVANCE(943);
-      END_STATE();
-    case 831:
-      if (lookahead == '8') ADVANCE(937);
-      if (lookahead == '9') ADVANCE(937);
-      END_STATE();
-    case 832:
-      if (lookahead == '8') ADVANCE(939);
-      if (lookahead == '9') ADVANCE(939);
-      END_STATE();
-    case 833:
-      if (lookahead == '8') ADVANCE(795);
-      END_STATE();
     case 834:
-      if (lookahead == '8') ADVANCE(848);
+      if (lookahead == '8') ADVANCE(796);
       END_STATE();
     case 835:
-      if (lookahead == '8') ADVANCE(799);
+      if (lookahead == '8') ADVANCE(849);
       END_STATE();
     case 836:
-      if (lookahead == '8') ADVANCE(776);
+      if (lookahead == '8') ADVANCE(800);
       END_STATE();
     case 837:
       if (lookahead == '8') ADVANCE(777);
       END_STATE();
     case 838:
-      if (lookahead == '8') ADVANCE(725);
+      if (lookahead == '8') ADVANCE(778);
       END_STATE();
     case 839:
-      if (lookahead == '8') ADVANCE(779);
+      if (lookahead == '8') ADVANCE(726);
       END_STATE();
     case 840:
-      if (lookahead == '8') ADVANCE(781);
+      if (lookahead == '8') ADVANCE(780);
       END_STATE();
     case 841:
-      if (lookahead == '9') ADVANCE(586);
+      if (lookahead == '8') ADVANCE(782);
       END_STATE();
     case 842:
-      if (lookahead == '9') ADVANCE(871);
+      if (lookahead == '9') ADVANCE(587);
       END_STATE();
     case 843:
-      if (lookahead == '9') ADVANCE(762);
+      if (lookahead == '9') ADVANCE(872);
       END_STATE();
     case 844:
-      if (lookahead == '9') ADVANCE(435);
-      if (lookahead == ';') ADVANCE(1610);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(769);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(703);
-      END_STATE();
-    case 845:
-      if (lookahead == '9') ADVANCE(873);
-      END_STATE();
-    case 846:
-      if (lookahead == '9') ADVANCE(886);
-      END_STATE();
-    case 847:
-      if (lookahead == '9') ADVANCE(870);
-      END_STATE();
-    case 848:
-      if (lookahead == '9') ADVANCE(877);
-      END_STATE();
-    case 849:
-      if (lookahead == '9') ADVANCE(915);
-      END_STATE();
-    case 850:
-      if (lookahead == '9') ADVANCE(926);
-      END_STATE();
-    case 851:
-      if (lookahead == '9') ADVANCE(942);
-      END_STATE();
-    case 852:
-      if (lookahead == '9') ADVANCE(934);
-      END_STATE();
-    case 853:
-      if (lookahead == '9') ADVANCE(944);
-      END_STATE();
-    case 854:
-      if (lookahead == '9') ADVANCE(938);
-      END_STATE();
-    case 855:
-      if (lookahead == '9') ADVANCE(650);
-      END_STATE();
-    case 856:
-      if (lookahead == '9') ADVANCE(433);
-      END_STATE();
-    case 857:
       if (lookahead == '9') ADVANCE(763);
       END_STATE();
-    case 858:
-      if (lookahead == '9') ADVANCE(745);
+    case 845:
+      if (lookahead == '9') ADVANCE(436);
+      if (lookahead == ';') ADVANCE(1610);
       if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1354);
+          lookahead == 'c') ADVANCE(770);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(704);
       END_STATE();
-    case 859:
+    case 846:
+      if (lookahead == '9') ADVANCE(874);
+      END_STATE();
+    case 847:
+      if (lookahead == '9') ADVANCE(887);
+      END_STATE();
+    case 848:
+      if (lookahead == '9') ADVANCE(871);
+      END_STATE();
+    case 849:
+      if (lookahead == '9') ADVANCE(878);
+      END_STATE();
+    case 850:
+      if (lookahead == '9') ADVANCE(916);
+      END_STATE();
+    case 851:
+      if (lookahead == '9') ADVANCE(927);
+      END_STATE();
+    case 852:
+      if (lookahead == '9') ADVANCE(943);
+      END_STATE();
+    case 853:
+      if (lookahead == '9') ADVANCE(935);
+      END_STATE();
+    case 854:
+      if (lookahead == '9') ADVANCE(945);
+      END_STATE();
+    case 855:
+      if (lookahead == '9') ADVANCE(939);
+      END_STATE();
+    case 856:
+      if (lookahead == '9') ADVANCE(651);
+      END_STATE();
+    case 857:
+      if (lookahead == '9') ADVANCE(434);
+      END_STATE();
+    case 858:
       if (lookahead == '9') ADVANCE(764);
       END_STATE();
-    case 860:
-      if (lookahead == '9') ADVANCE(766);
-      END_STATE();
-    case 861:
-      if (lookahead == '9') ADVANCE(738);
-      END_STATE();
-    case 862:
-      if (lookahead == '9') ADVANCE(739);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1353);
-      END_STATE();
-    case 863:
-      if (lookahead == '9') ADVANCE(767);
-      END_STATE();
-    case 864:
-      if (lookahead == '9') ADVANCE(767);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1353);
-      END_STATE();
-    case 865:
-      if (lookahead == '9') ADVANCE(770);
-      END_STATE();
-    case 866:
-      if (lookahead == '9') ADVANCE(743);
-      END_STATE();
-    case 867:
-      if (lookahead == '9') ADVANCE(743);
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1351);
-      END_STATE();
-    case 868:
-      if (lookahead == '9') ADVANCE(771);
+    case 859:
+      if (lookahead == '9') ADVANCE(746);
       if (lookahead == 'C' ||
           lookahead == 'c') ADVANCE(1355);
       END_STATE();
+    case 860:
+      if (lookahead == '9') ADVANCE(765);
+      END_STATE();
+    case 861:
+      if (lookahead == '9') ADVANCE(767);
+      END_STATE();
+    case 862:
+      if (lookahead == '9') ADVANCE(739);
+      END_STATE();
+    case 863:
+      if (lookahead == '9') ADVANCE(740);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1354);
+      END_STATE();
+    case 864:
+      if (lookahead == '9') ADVANCE(768);
+      END_STATE();
+    case 865:
+      if (lookahead == '9') ADVANCE(768);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1354);
+      END_STATE();
+    case 866:
+      if (lookahead == '9') ADVANCE(771);
+      END_STATE();
+    case 867:
+      if (lookahead == '9') ADVANCE(744);
+      END_STATE();
+    case 868:
+      if (lookahead == '9') ADVANCE(744);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1352);
+      END_STATE();
     case 869:
       if (lookahead == '9') ADVANCE(772);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1356);
       END_STATE();
     case 870:
-      if (lookahead == ';') ADVANCE(1592);
+      if (lookahead == '9') ADVANCE(773);
       END_STATE();
     case 871:
-      if (lookahead == ';') ADVANCE(1595);
+      if (lookahead == ';') ADVANCE(1592);
       END_STATE();
     case 872:
       if (lookahead == ';') ADVANCE(1595);
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(887);
       END_STATE();
     case 873:
-      if (lookahead == ';') ADVANCE(1570);
+      if (lookahead == ';') ADVANCE(1595);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(888);
       END_STATE();
     case 874:
-      if (lookahead == ';') ADVANCE(395);
+      if (lookahead == ';') ADVANCE(1570);
       END_STATE();
     case 875:
-      if (lookahead == ';') ADVANCE(212);
-      END_STATE();
-    case 876:
       if (lookahead == ';') ADVANCE(396);
       END_STATE();
+    case 876:
+      if (lookahead == ';') ADVANCE(213);
+      END_STATE();
     case 877:
-      if (lookahead == ';') ADVANCE(1682);
+      if (lookahead == ';') ADVANCE(397);
       END_STATE();
     case 878:
-      if (lookahead == ';') ADVANCE(1402);
+      if (lookahead == ';') ADVANCE(1682);
       END_STATE();
     case 879:
-      if (lookahead == ';') ADVANCE(1440);
+      if (lookahead == ';') ADVANCE(1403);
       END_STATE();
     case 880:
-      if (lookahead == ';') ADVANCE(1666);
+      if (lookahead == ';') ADVANCE(1440);
       END_STATE();
     case 881:
-      if (lookahead == ';') ADVANCE(1620);
+      if (lookahead == ';') ADVANCE(1666);
       END_STATE();
     case 882:
       if (lookahead == ';') ADVANCE(1620);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(888);
       END_STATE();
     case 883:
-      if (lookahead == ';') ADVANCE(1649);
+      if (lookahead == ';') ADVANCE(1620);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(889);
       END_STATE();
     case 884:
-      if (lookahead == ';') ADVANCE(1468);
+      if (lookahead == ';') ADVANCE(1649);
       END_STATE();
     case 885:
-      if (lookahead == ';') ADVANCE(1470);
+      if (lookahead == ';') ADVANCE(1468);
       END_STATE();
     case 886:
-      if (lookahead == ';') ADVANCE(1663);
+      if (lookahead == ';') ADVANCE(1470);
       END_STATE();
     case 887:
-      if (lookahead == ';') ADVANCE(1460);
+      if (lookahead == ';') ADVANCE(1663);
       END_STATE();
     case 888:
-      if (lookahead == ';') ADVANCE(1458);
+      if (lookahead == ';') ADVANCE(1460);
       END_STATE();
     case 889:
-      if (lookahead == ';') ADVANCE(1464);
+      if (lookahead == ';') ADVANCE(1458);
       END_STATE();
     case 890:
-      if (lookahead == ';') ADVANCE(1462);
+      if (lookahead == ';') ADVANCE(1464);
       END_STATE();
     case 891:
-      if (lookahead == ';') ADVANCE(1624);
+      if (lookahead == ';') ADVANCE(1462);
       END_STATE();
     case 892:
-      if (lookahead == ';') ADVANCE(1466);
+      if (lookahead == ';') ADVANCE(1624);
       END_STATE();
     case 893:
-      if (lookahead == ';') ADVANCE(1456);
+      if (lookahead == ';') ADVANCE(1466);
       END_STATE();
     case 894:
-      if (lookahead == ';') ADVANCE(1678);
+      if (lookahead == ';') ADVANCE(1456);
       END_STATE();
     case 895:
-      if (lookahead == ';') ADVANCE(1626);
+      if (lookahead == ';') ADVANCE(1678);
       END_STATE();
     case 896:
-      if (lookahead == ';') ADVANCE(1628);
+      if (lookahead == ';') ADVANCE(1626);
       END_STATE();
     case 897:
-      if (lookahead == ';') ADVANCE(1630);
+      if (lookahead == ';') ADVANCE(1628);
       END_STATE();
     case 898:
-      if (lookahead == ';') ADVANCE(1632);
+      if (lookahead == ';') ADVANCE(1630);
       END_STATE();
     case 899:
-      if (lookahead == ';') ADVANCE(1444);
+      if (lookahead == ';') ADVANCE(1632);
       END_STATE();
     case 900:
-      if (lookahead == ';') ADVANCE(1446);
+      if (lookahead == ';') ADVANCE(1444);
       END_STATE();
     case 901:
-      if (lookahead == ';') ADVANCE(1448);
+      if (lookahead == ';') ADVANCE(1446);
       END_STATE();
     case 902:
-      if (lookahead == ';') ADVANCE(1450);
+      if (lookahead == ';') ADVANCE(1448);
       END_STATE();
     case 903:
-      if (lookahead == ';') ADVANCE(1452);
+      if (lookahead == ';') ADVANCE(1450);
       END_STATE();
     case 904:
-      if (lookahead == ';') ADVANCE(1653);
+      if (lookahead == ';') ADVANCE(1452);
       END_STATE();
     case 905:
-      if (lookahead == ';') ADVANCE(1675);
+      if (lookahead == ';') ADVANCE(1653);
       END_STATE();
     case 906:
-      if (lookahead == ';') ADVANCE(1622);
+      if (lookahead == ';') ADVANCE(1675);
       END_STATE();
     case 907:
-      if (lookahead == ';') ADVANCE(1651);
+      if (lookahead == ';') ADVANCE(1622);
       END_STATE();
     case 908:
-      if (lookahead == ';') ADVANCE(1669);
+      if (lookahead == ';') ADVANCE(1651);
       END_STATE();
     case 909:
-      if (lookahead == ';') ADVANCE(1672);
+      if (lookahead == ';') ADVANCE(1669);
       END_STATE();
     case 910:
-      if (lookahead == ';') ADVANCE(1634);
+      if (lookahead == ';') ADVANCE(1672);
       END_STATE();
     case 911:
-      if (lookahead == ';') ADVANCE(1655);
+      if (lookahead == ';') ADVANCE(1634);
       END_STATE();
     case 912:
-      if (lookahead == ';') ADVANCE(1657);
+      if (lookahead == ';') ADVANCE(1655);
       END_STATE();
     case 913:
-      if (lookahead == ';') ADVANCE(1454);
+      if (lookahead == ';') ADVANCE(1657);
       END_STATE();
     case 914:
-      if (lookahead == ';') ADVANCE(1442);
+      if (lookahead == ';') ADVANCE(1454);
       END_STATE();
     case 915:
-      if (lookahead == ';') ADVANCE(1597);
+      if (lookahead == ';') ADVANCE(1442);
       END_STATE();
     case 916:
       if (lookahead == ';') ADVANCE(1597);
-      if (lookahead == 'a') ADVANCE(1232);
       END_STATE();
     case 917:
       if (lookahead == ';') ADVANCE(1597);
-      if (lookahead == 'f') ADVANCE(1286);
-      if (lookahead == 'q') ADVANCE(915);
+      if (lookahead == 'a') ADVANCE(1233);
       END_STATE();
     case 918:
       if (lookahead == ';') ADVANCE(1597);
-      if (lookahead == 'o') ADVANCE(1329);
+      if (lookahead == 'f') ADVANCE(1287);
+      if (lookahead == 'q') ADVANCE(916);
       END_STATE();
     case 919:
       if (lookahead == ';') ADVANCE(1597);
-      if (lookahead == 't') ADVANCE(1181);
+      if (lookahead == 'o') ADVANCE(1330);
       END_STATE();
     case 920:
-      if (lookahead == ';') ADVANCE(218);
+      if (lookahead == ';') ADVANCE(1597);
+      if (lookahead == 't') ADVANCE(1182);
       END_STATE();
     case 921:
-      if (lookahead == ';') ADVANCE(217);
+      if (lookahead == ';') ADVANCE(219);
       END_STATE();
     case 922:
-      if (lookahead == ';') ADVANCE(1590);
+      if (lookahead == ';') ADVANCE(218);
       END_STATE();
     case 923:
-      if (lookahead == ';') ADVANCE(225);
+      if (lookahead == ';') ADVANCE(1590);
       END_STATE();
     case 924:
-      if (lookahead == ';') ADVANCE(222);
+      if (lookahead == ';') ADVANCE(226);
       END_STATE();
     case 925:
-      if (lookahead == ';') ADVANCE(1610);
+      if (lookahead == ';') ADVANCE(223);
       END_STATE();
     case 926:
-      if (lookahead == ';') ADVANCE(215);
+      if (lookahead == ';') ADVANCE(1610);
       END_STATE();
     case 927:
-      if (lookahead == ';') ADVANCE(215);
-      if (lookahead == 'b') ADVANCE(915);
-      if (lookahead == 'e') ADVANCE(915);
-      if (lookahead == 'm') ADVANCE(1158);
-      END_STATE();
-    case 928:
-      if (lookahead == ';') ADVANCE(1609);
-      END_STATE();
-    case 929:
       if (lookahead == ';') ADVANCE(216);
       END_STATE();
+    case 928:
+      if (lookahead == ';') ADVANCE(216);
+      if (lookahead == 'b') ADVANCE(916);
+      if (lookahead == 'e') ADVANCE(916);
+      if (lookahead == 'm') ADVANCE(1159);
+      END_STATE();
+    case 929:
+      if (lookahead == ';') ADVANCE(1609);
+      END_STATE();
     case 930:
-      if (lookahead == ';') ADVANCE(1611);
+      if (lookahead == ';') ADVANCE(217);
       END_STATE();
     case 931:
-      if (lookahead == ';') ADVANCE(1608);
+      if (lookahead == ';') ADVANCE(1611);
       END_STATE();
     case 932:
-      if (lookahead == ';') ADVANCE(547);
+      if (lookahead == ';') ADVANCE(1608);
       END_STATE();
     case 933:
-      if (lookahead == ';') ADVANCE(1405);
+      if (lookahead == ';') ADVANCE(548);
       END_STATE();
     case 934:
-      if (lookahead == ';') ADVANCE(1596);
+      if (lookahead == ';') ADVANCE(1406);
       END_STATE();
     case 935:
       if (lookahead == ';') ADVANCE(1596);
-      if (lookahead == 'b') ADVANCE(915);
-      if (lookahead == 'e') ADVANCE(915);
-      if (lookahead == 'm') ADVANCE(1158);
       END_STATE();
     case 936:
-      if (lookahead == ';') ADVANCE(1575);
+      if (lookahead == ';') ADVANCE(1596);
+      if (lookahead == 'b') ADVANCE(916);
+      if (lookahead == 'e') ADVANCE(916);
+      if (lookahead == 'm') ADVANCE(1159);
       END_STATE();
     case 937:
-      if (lookahead == ';') ADVANCE(1587);
+      if (lookahead == ';') ADVANCE(1575);
       END_STATE();
     case 938:
-      if (lookahead == ';') ADVANCE(1662);
+      if (lookahead == ';') ADVANCE(1587);
       END_STATE();
     case 939:
-      if (lookahead == ';') ADVANCE(1585);
+      if (lookahead == ';') ADVANCE(1662);
       END_STATE();
     case 940:
-      if (lookahead == ';') ADVANCE(413);
+      if (lookahead == ';') ADVANCE(1585);
       END_STATE();
     case 941:
-      if (lookahead == ';') ADVANCE(1401);
+      if (lookahead == ';') ADVANCE(414);
       END_STATE();
     case 942:
-      if (lookahead == ';') ADVANCE(1606);
+      if (lookahead == ';') ADVANCE(1402);
       END_STATE();
     case 943:
-      if (lookahead == ';') ADVANCE(551);
+      if (lookahead == ';') ADVANCE(1606);
       END_STATE();
     case 944:
-      if (lookahead == ';') ADVANCE(1573);
+      if (lookahead == ';') ADVANCE(552);
       END_STATE();
     case 945:
-      if (lookahead == ';') ADVANCE(232);
+      if (lookahead == ';') ADVANCE(1573);
       END_STATE();
     case 946:
-      if (lookahead == '=') ADVANCE(1597);
+      if (lookahead == ';') ADVANCE(233);
       END_STATE();
     case 947:
-      if (lookahead == 'A') ADVANCE(1234);
+      if (lookahead == '=') ADVANCE(1597);
       END_STATE();
     case 948:
-      if (lookahead == 'A') ADVANCE(1234);
-      if (lookahead == 'R') ADVANCE(1112);
+      if (lookahead == 'A') ADVANCE(1235);
       END_STATE();
     case 949:
-      if (lookahead == 'A') ADVANCE(1234);
-      if (lookahead == 'T') ADVANCE(1049);
-      if (lookahead == 'p') ADVANCE(1050);
+      if (lookahead == 'A') ADVANCE(1235);
+      if (lookahead == 'R') ADVANCE(1113);
       END_STATE();
     case 950:
-      if (lookahead == 'L') ADVANCE(1052);
-      if (lookahead == 'R') ADVANCE(1112);
-      if (lookahead == 'U') ADVANCE(1200);
+      if (lookahead == 'A') ADVANCE(1235);
+      if (lookahead == 'T') ADVANCE(1050);
+      if (lookahead == 'p') ADVANCE(1051);
       END_STATE();
     case 951:
-      if (lookahead == 'M') ADVANCE(1121);
+      if (lookahead == 'L') ADVANCE(1053);
+      if (lookahead == 'R') ADVANCE(1113);
+      if (lookahead == 'U') ADVANCE(1201);
       END_STATE();
     case 952:
-      if (lookahead == 'N') ADVANCE(1597);
+      if (lookahead == 'M') ADVANCE(1122);
       END_STATE();
     case 953:
-      if (lookahead == 'P') ADVANCE(1147);
+      if (lookahead == 'N') ADVANCE(1597);
       END_STATE();
     case 954:
-      if (lookahead == 'R') ADVANCE(1112);
+      if (lookahead == 'P') ADVANCE(1148);
       END_STATE();
     case 955:
+      if (lookahead == 'R') ADVANCE(1113);
+      END_STATE();
+    case 956:
       if (lookahead == '[') ADVANCE(1434);
-      if (set_contains(extras_character_set_2, 10, lookahead)) SKIP(955);
+      if (set_contains(extras_character_set_2, 10, lookahead)) SKIP(956);
       if (lookahead != 0 &&
           lookahead != '%') ADVANCE(1471);
       END_STATE();
-    case 956:
+    case 957:
       if (lookahead == '[') ADVANCE(1529);
       if (lookahead == '{') ADVANCE(1523);
       if (lookahead == '}') ADVANCE(1525);
       if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(1530);
       if (lookahead != 0) ADVANCE(1528);
       END_STATE();
-    case 957:
-      if (lookahead == 'a') ADVANCE(1240);
-      END_STATE();
     case 958:
-      if (lookahead == 'a') ADVANCE(1010);
-      END_STATE();
-    case 959:
-      if (lookahead == 'a') ADVANCE(1009);
-      if (lookahead == 'd') ADVANCE(994);
-      if (lookahead == 'e') ADVANCE(988);
-      END_STATE();
-    case 960:
-      if (lookahead == 'a') ADVANCE(1009);
-      if (lookahead == 'd') ADVANCE(1000);
-      if (lookahead == 'e') ADVANCE(988);
-      END_STATE();
-    case 961:
       if (lookahead == 'a') ADVANCE(1241);
       END_STATE();
+    case 959:
+      if (lookahead == 'a') ADVANCE(1011);
+      END_STATE();
+    case 960:
+      if (lookahead == 'a') ADVANCE(1010);
+      if (lookahead == 'd') ADVANCE(995);
+      if (lookahead == 'e') ADVANCE(989);
+      END_STATE();
+    case 961:
+      if (lookahead == 'a') ADVANCE(1010);
+      if (lookahead == 'd') ADVANCE(1001);
+      if (lookahead == 'e') ADVANCE(989);
+      END_STATE();
     case 962:
-      if (lookahead == 'a') ADVANCE(1122);
+      if (lookahead == 'a') ADVANCE(1242);
       END_STATE();
     case 963:
-      if (lookahead == 'a') ADVANCE(1122);
-      if (lookahead == 'y') ADVANCE(1201);
+      if (lookahead == 'a') ADVANCE(1123);
       END_STATE();
     case 964:
-      if (lookahead == 'a') ADVANCE(1122);
-      if (lookahead == 'y') ADVANCE(1218);
+      if (lookahead == 'a') ADVANCE(1123);
+      if (lookahead == 'y') ADVANCE(1202);
       END_STATE();
     case 965:
       if (lookahead == 'a') ADVANCE(1123);
-      if (lookahead == 'y') ADVANCE(1211);
+      if (lookahead == 'y') ADVANCE(1219);
       END_STATE();
     case 966:
-      if (lookahead == 'a') ADVANCE(1123);
-      if (lookahead == 'y') ADVANCE(1217);
+      if (lookahead == 'a') ADVANCE(1124);
+      if (lookahead == 'y') ADVANCE(1212);
       END_STATE();
     case 967:
-      if (lookahead == 'a') ADVANCE(1228);
+      if (lookahead == 'a') ADVANCE(1124);
+      if (lookahead == 'y') ADVANCE(1218);
       END_STATE();
     case 968:
-      if (lookahead == 'a') ADVANCE(1228);
-      if (lookahead == 'i') ADVANCE(1080);
+      if (lookahead == 'a') ADVANCE(1229);
       END_STATE();
     case 969:
-      if (lookahead == 'a') ADVANCE(1228);
-      if (lookahead == 'p') ADVANCE(975);
+      if (lookahead == 'a') ADVANCE(1229);
+      if (lookahead == 'i') ADVANCE(1081);
       END_STATE();
     case 970:
-      if (lookahead == 'a') ADVANCE(1228);
-      if (lookahead == 'y') ADVANCE(1211);
+      if (lookahead == 'a') ADVANCE(1229);
+      if (lookahead == 'p') ADVANCE(976);
       END_STATE();
     case 971:
-      if (lookahead == 'a') ADVANCE(1228);
-      if (lookahead == 'y') ADVANCE(1217);
+      if (lookahead == 'a') ADVANCE(1229);
+      if (lookahead == 'y') ADVANCE(1212);
       END_STATE();
     case 972:
-      if (lookahead == 'a') ADVANCE(1143);
+      if (lookahead == 'a') ADVANCE(1229);
+      if (lookahead == 'y') ADVANCE(1218);
       END_STATE();
     case 973:
-      if (lookahead == 'a') ADVANCE(1151);
-      if (lookahead == 'e') ADVANCE(1068);
+      if (lookahead == 'a') ADVANCE(1144);
       END_STATE();
     case 974:
-      if (lookahead == 'a') ADVANCE(1151);
-      if (lookahead == 'i') ADVANCE(1077);
+      if (lookahead == 'a') ADVANCE(1152);
+      if (lookahead == 'e') ADVANCE(1069);
       END_STATE();
     case 975:
-      if (lookahead == 'a') ADVANCE(1234);
+      if (lookahead == 'a') ADVANCE(1152);
+      if (lookahead == 'i') ADVANCE(1078);
       END_STATE();
     case 976:
-      if (lookahead == 'a') ADVANCE(1234);
-      if (lookahead == 'r') ADVANCE(1120);
-      END_STATE();
-    case 977:
-      if (lookahead == 'a') ADVANCE(1128);
-      if (lookahead == 'd') ADVANCE(994);
-      if (lookahead == 'i') ADVANCE(1020);
-      if (lookahead == 'n') ADVANCE(1204);
-      if (lookahead == 'p') ADVANCE(915);
-      END_STATE();
-    case 978:
-      if (lookahead == 'a') ADVANCE(1128);
-      if (lookahead == 'd') ADVANCE(994);
-      if (lookahead == 'i') ADVANCE(1172);
-      if (lookahead == 'n') ADVANCE(1204);
-      if (lookahead == 'p') ADVANCE(915);
-      END_STATE();
-    case 979:
-      if (lookahead == 'a') ADVANCE(1128);
-      if (lookahead == 'd') ADVANCE(1000);
-      if (lookahead == 'i') ADVANCE(1021);
-      if (lookahead == 'n') ADVANCE(1204);
-      if (lookahead == 'p') ADVANCE(915);
-      END_STATE();
-    case 980:
-      if (lookahead == 'a') ADVANCE(1128);
-      if (lookahead == 'd') ADVANCE(1000);
-      if (lookahead == 'i') ADVANCE(1177);
-      if (lookahead == 'n') ADVANCE(1204);
-      if (lookahead == 'p') ADVANCE(915);
-      END_STATE();
-    case 981:
-      if (lookahead == 'a') ADVANCE(1232);
-      END_STATE();
-    case 982:
-      if (lookahead == 'a') ADVANCE(915);
-      END_STATE();
-    case 983:
-      if (lookahead == 'a') ADVANCE(1220);
-      if (lookahead == 'd') ADVANCE(1221);
-      END_STATE();
-    case 984:
-      if (lookahead == 'a') ADVANCE(1220);
-      if (lookahead == 'd') ADVANCE(1221);
-      if (lookahead == 'o') ADVANCE(1328);
-      END_STATE();
-    case 985:
-      if (lookahead == 'a') ADVANCE(1266);
-      END_STATE();
-    case 986:
-      if (lookahead == 'a') ADVANCE(1140);
-      END_STATE();
-    case 987:
-      if (lookahead == 'a') ADVANCE(1142);
-      if (lookahead == 'y') ADVANCE(1211);
-      END_STATE();
-    case 988:
       if (lookahead == 'a') ADVANCE(1235);
       END_STATE();
+    case 977:
+      if (lookahead == 'a') ADVANCE(1235);
+      if (lookahead == 'r') ADVANCE(1121);
+      END_STATE();
+    case 978:
+      if (lookahead == 'a') ADVANCE(1129);
+      if (lookahead == 'd') ADVANCE(995);
+      if (lookahead == 'i') ADVANCE(1021);
+      if (lookahead == 'n') ADVANCE(1205);
+      if (lookahead == 'p') ADVANCE(916);
+      END_STATE();
+    case 979:
+      if (lookahead == 'a') ADVANCE(1129);
+      if (lookahead == 'd') ADVANCE(995);
+      if (lookahead == 'i') ADVANCE(1173);
+      if (lookahead == 'n') ADVANCE(1205);
+      if (lookahead == 'p') ADVANCE(916);
+      END_STATE();
+    case 980:
+      if (lookahead == 'a') ADVANCE(1129);
+      if (lookahead == 'd') ADVANCE(1001);
+      if (lookahead == 'i') ADVANCE(1022);
+      if (lookahead == 'n') ADVANCE(1205);
+      if (lookahead == 'p') ADVANCE(916);
+      END_STATE();
+    case 981:
+      if (lookahead == 'a') ADVANCE(1129);
+      if (lookahead == 'd') ADVANCE(1001);
+      if (lookahead == 'i') ADVANCE(1178);
+      if (lookahead == 'n') ADVANCE(1205);
+      if (lookahead == 'p') ADVANCE(916);
+      END_STATE();
+    case 982:
+      if (lookahead == 'a') ADVANCE(1233);
+      END_STATE();
+    case 983:
+      if (lookahead == 'a') ADVANCE(916);
+      END_STATE();
+    case 984:
+      if (lookahead == 'a') ADVANCE(1221);
+      if (lookahead == 'd') ADVANCE(1222);
+      END_STATE();
+    case 985:
+      if (lookahead == 'a') ADVANCE(1221);
+      if (lookahead == 'd') ADVANCE(1222);
+      if (lookahead == 'o') ADVANCE(1329);
+      END_STATE();
+    case 986:
+      if (lookahead == 'a') ADVANCE(1267);
+      END_STATE();
+    case 987:
+      if (lookahead == 'a') ADVANCE(1141);
+      END_STATE();
+    case 988:
+      if (lookahead == 'a') ADVANCE(1143);
+      if (lookahead == 'y') ADVANCE(1212);
+      END_STATE();
     case 989:
-      if (lookahead == 'a') ADVANCE(1268);
+      if (lookahead == 'a') ADVANCE(1236);
       END_STATE();
     case 990:
-      if (lookahead == 'a') ADVANCE(1270);
+      if (lookahead == 'a') ADVANCE(1269);
       END_STATE();
     case 991:
-      if (lookahead == 'a') ADVANCE(1272);
+      if (lookahead == 'a') ADVANCE(1271);
       END_STATE();
     case 992:
       if (lookahead == 'a') ADVANCE(1273);
@@ -8977,198 +8976,198 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'a') ADVANCE(1282);
       END_STATE();
     case 1002:
-      if (lookahead == 'a') ADVANCE(1267);
+      if (lookahead == 'a') ADVANCE(1283);
       END_STATE();
     case 1003:
-      if (lookahead == 'a') ADVANCE(1145);
+      if (lookahead == 'a') ADVANCE(1268);
       END_STATE();
     case 1004:
-      if (lookahead == 'a') ADVANCE(1144);
-      END_STATE();
-    case 1005:
-      if (lookahead == 'a') ADVANCE(1222);
-      if (lookahead == 'd') ADVANCE(1223);
-      END_STATE();
-    case 1006:
       if (lookahead == 'a') ADVANCE(1146);
       END_STATE();
+    case 1005:
+      if (lookahead == 'a') ADVANCE(1145);
+      END_STATE();
+    case 1006:
+      if (lookahead == 'a') ADVANCE(1223);
+      if (lookahead == 'd') ADVANCE(1224);
+      END_STATE();
     case 1007:
-      if (lookahead == 'a') ADVANCE(1013);
+      if (lookahead == 'a') ADVANCE(1147);
       END_STATE();
     case 1008:
       if (lookahead == 'a') ADVANCE(1014);
       END_STATE();
     case 1009:
-      if (lookahead == 'b') ADVANCE(1129);
+      if (lookahead == 'a') ADVANCE(1015);
       END_STATE();
     case 1010:
-      if (lookahead == 'c') ADVANCE(446);
+      if (lookahead == 'b') ADVANCE(1130);
       END_STATE();
     case 1011:
-      if (lookahead == 'c') ADVANCE(1130);
+      if (lookahead == 'c') ADVANCE(447);
       END_STATE();
     case 1012:
-      if (lookahead == 'c') ADVANCE(1132);
+      if (lookahead == 'c') ADVANCE(1131);
       END_STATE();
     case 1013:
-      if (lookahead == 'c') ADVANCE(466);
+      if (lookahead == 'c') ADVANCE(1133);
       END_STATE();
     case 1014:
-      if (lookahead == 'c') ADVANCE(487);
+      if (lookahead == 'c') ADVANCE(467);
       END_STATE();
     case 1015:
-      if (lookahead == 'd') ADVANCE(985);
-      if (lookahead == 'i') ADVANCE(1019);
+      if (lookahead == 'c') ADVANCE(488);
       END_STATE();
     case 1016:
-      if (lookahead == 'd') ADVANCE(1191);
-      if (lookahead == 'p') ADVANCE(1147);
+      if (lookahead == 'd') ADVANCE(986);
+      if (lookahead == 'i') ADVANCE(1020);
       END_STATE();
     case 1017:
-      if (lookahead == 'd') ADVANCE(1191);
-      if (lookahead == 'p') ADVANCE(1147);
-      if (lookahead == 's') ADVANCE(1148);
+      if (lookahead == 'd') ADVANCE(1192);
+      if (lookahead == 'p') ADVANCE(1148);
       END_STATE();
     case 1018:
-      if (lookahead == 'd') ADVANCE(957);
+      if (lookahead == 'd') ADVANCE(1192);
+      if (lookahead == 'p') ADVANCE(1148);
+      if (lookahead == 's') ADVANCE(1149);
       END_STATE();
     case 1019:
-      if (lookahead == 'd') ADVANCE(957);
-      if (lookahead == 'n') ADVANCE(1307);
+      if (lookahead == 'd') ADVANCE(958);
       END_STATE();
     case 1020:
-      if (lookahead == 'd') ADVANCE(957);
-      if (lookahead == 'n') ADVANCE(1317);
+      if (lookahead == 'd') ADVANCE(958);
+      if (lookahead == 'n') ADVANCE(1308);
       END_STATE();
     case 1021:
-      if (lookahead == 'd') ADVANCE(957);
-      if (lookahead == 'n') ADVANCE(1322);
+      if (lookahead == 'd') ADVANCE(958);
+      if (lookahead == 'n') ADVANCE(1318);
       END_STATE();
     case 1022:
-      if (lookahead == 'd') ADVANCE(957);
+      if (lookahead == 'd') ADVANCE(958);
       if (lookahead == 'n') ADVANCE(1323);
       END_STATE();
     case 1023:
-      if (lookahead == 'd') ADVANCE(989);
+      if (lookahead == 'd') ADVANCE(958);
+      if (lookahead == 'n') ADVANCE(1324);
       END_STATE();
     case 1024:
       if (lookahead == 'd') ADVANCE(990);
       END_STATE();
     case 1025:
-      if (lookahead == 'd') ADVANCE(990);
-      if (lookahead == 'i') ADVANCE(1167);
+      if (lookahead == 'd') ADVANCE(991);
       END_STATE();
     case 1026:
       if (lookahead == 'd') ADVANCE(991);
+      if (lookahead == 'i') ADVANCE(1168);
       END_STATE();
     case 1027:
-      if (lookahead == 'd') ADVANCE(991);
-      if (lookahead == 'i') ADVANCE(1168);
+      if (lookahead == 'd') ADVANCE(992);
       END_STATE();
     case 1028:
       if (lookahead == 'd') ADVANCE(992);
+      if (lookahead == 'i') ADVANCE(1169);
       END_STATE();
     case 1029:
-      if (lookahead == 'd') ADVANCE(992);
-      if (lookahead == 'i') ADVANCE(1169);
+      if (lookahead == 'd') ADVANCE(993);
       END_STATE();
     case 1030:
       if (lookahead == 'd') ADVANCE(993);
-      END_STATE();
-    case 1031:
-      if (lookahead == 'd') ADVANCE(993);
       if (lookahead == 'i') ADVANCE(1170);
       END_STATE();
+    case 1031:
+      if (lookahead == 'd') ADVANCE(994);
+      END_STATE();
     case 1032:
-      if (lookahead == 'd') ADVANCE(995);
+      if (lookahead == 'd') ADVANCE(994);
+      if (lookahead == 'i') ADVANCE(1171);
       END_STATE();
     case 1033:
-      if (lookahead == 'd') ADVANCE(995);
-      if (lookahead == 'i') ADVANCE(1173);
+      if (lookahead == 'd') ADVANCE(996);
       END_STATE();
     case 1034:
       if (lookahead == 'd') ADVANCE(996);
+      if (lookahead == 'i') ADVANCE(1174);
       END_STATE();
     case 1035:
-      if (lookahead == 'd') ADVANCE(996);
-      if (lookahead == 'i') ADVANCE(1171);
+      if (lookahead == 'd') ADVANCE(997);
       END_STATE();
     case 1036:
       if (lookahead == 'd') ADVANCE(997);
+      if (lookahead == 'i') ADVANCE(1172);
       END_STATE();
     case 1037:
-      if (lookahead == 'd') ADVANCE(997);
-      if (lookahead == 'i') ADVANCE(1174);
+      if (lookahead == 'd') ADVANCE(998);
       END_STATE();
     case 1038:
       if (lookahead == 'd') ADVANCE(998);
+      if (lookahead == 'i') ADVANCE(1175);
       END_STATE();
     case 1039:
-      if (lookahead == 'd') ADVANCE(998);
-      if (lookahead == 'i') ADVANCE(1175);
+      if (lookahead == 'd') ADVANCE(999);
       END_STATE();
     case 1040:
       if (lookahead == 'd') ADVANCE(999);
-      END_STATE();
-    case 1041:
-      if (lookahead == 'd') ADVANCE(999);
       if (lookahead == 'i') ADVANCE(1176);
       END_STATE();
+    case 1041:
+      if (lookahead == 'd') ADVANCE(1000);
+      END_STATE();
     case 1042:
-      if (lookahead == 'd') ADVANCE(1001);
+      if (lookahead == 'd') ADVANCE(1000);
+      if (lookahead == 'i') ADVANCE(1177);
       END_STATE();
     case 1043:
-      if (lookahead == 'd') ADVANCE(1001);
-      if (lookahead == 'i') ADVANCE(1022);
+      if (lookahead == 'd') ADVANCE(1002);
       END_STATE();
     case 1044:
-      if (lookahead == 'e') ADVANCE(917);
-      if (lookahead == 'l') ADVANCE(1290);
-      if (lookahead == 'o') ADVANCE(1328);
-      if (lookahead == 'r') ADVANCE(967);
-      if (lookahead == 't') ADVANCE(924);
+      if (lookahead == 'd') ADVANCE(1002);
+      if (lookahead == 'i') ADVANCE(1023);
       END_STATE();
     case 1045:
-      if (lookahead == 'e') ADVANCE(917);
-      if (lookahead == 'l') ADVANCE(1290);
-      if (lookahead == 'r') ADVANCE(967);
-      if (lookahead == 't') ADVANCE(924);
+      if (lookahead == 'e') ADVANCE(918);
+      if (lookahead == 'l') ADVANCE(1291);
+      if (lookahead == 'o') ADVANCE(1329);
+      if (lookahead == 'r') ADVANCE(968);
+      if (lookahead == 't') ADVANCE(925);
       END_STATE();
     case 1046:
-      if (lookahead == 'e') ADVANCE(1153);
+      if (lookahead == 'e') ADVANCE(918);
+      if (lookahead == 'l') ADVANCE(1291);
+      if (lookahead == 'r') ADVANCE(968);
+      if (lookahead == 't') ADVANCE(925);
       END_STATE();
     case 1047:
-      if (lookahead == 'e') ADVANCE(1230);
-      if (lookahead == 'l') ADVANCE(1302);
-      if (lookahead == 'm') ADVANCE(915);
-      if (lookahead == 'r') ADVANCE(1184);
-      END_STATE();
-    case 1048:
-      if (lookahead == 'e') ADVANCE(1230);
-      if (lookahead == 'l') ADVANCE(1305);
-      if (lookahead == 'm') ADVANCE(915);
-      if (lookahead == 'r') ADVANCE(1184);
-      END_STATE();
-    case 1049:
-      if (lookahead == 'e') ADVANCE(1051);
-      END_STATE();
-    case 1050:
-      if (lookahead == 'e') ADVANCE(1225);
-      END_STATE();
-    case 1051:
-      if (lookahead == 'e') ADVANCE(915);
-      END_STATE();
-    case 1052:
-      if (lookahead == 'e') ADVANCE(1070);
-      END_STATE();
-    case 1053:
       if (lookahead == 'e') ADVANCE(1154);
       END_STATE();
+    case 1048:
+      if (lookahead == 'e') ADVANCE(1231);
+      if (lookahead == 'l') ADVANCE(1303);
+      if (lookahead == 'm') ADVANCE(916);
+      if (lookahead == 'r') ADVANCE(1185);
+      END_STATE();
+    case 1049:
+      if (lookahead == 'e') ADVANCE(1231);
+      if (lookahead == 'l') ADVANCE(1306);
+      if (lookahead == 'm') ADVANCE(916);
+      if (lookahead == 'r') ADVANCE(1185);
+      END_STATE();
+    case 1050:
+      if (lookahead == 'e') ADVANCE(1052);
+      END_STATE();
+    case 1051:
+      if (lookahead == 'e') ADVANCE(1226);
+      END_STATE();
+    case 1052:
+      if (lookahead == 'e') ADVANCE(916);
+      END_STATE();
+    case 1053:
+      if (lookahead == 'e') ADVANCE(1071);
+      END_STATE();
     case 1054:
-      if (lookahead == 'e') ADVANCE(1130);
+      if (lookahead == 'e') ADVANCE(1155);
       END_STATE();
     case 1055:
-      if (lookahead == 'e') ADVANCE(1155);
+      if (lookahead == 'e') ADVANCE(1131);
       END_STATE();
     case 1056:
       if (lookahead == 'e') ADVANCE(1156);
@@ -9177,19 +9176,19 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'e') ADVANCE(1157);
       END_STATE();
     case 1058:
-      if (lookahead == 'e') ADVANCE(1159);
-      END_STATE();
-    case 1059:
       if (lookahead == 'e') ADVANCE(1158);
       END_STATE();
-    case 1060:
+    case 1059:
       if (lookahead == 'e') ADVANCE(1160);
+      END_STATE();
+    case 1060:
+      if (lookahead == 'e') ADVANCE(1159);
       END_STATE();
     case 1061:
       if (lookahead == 'e') ADVANCE(1161);
       END_STATE();
     case 1062:
-      if (lookahead == 'e') ADVANCE(1163);
+      if (lookahead == 'e') ADVANCE(1162);
       END_STATE();
     case 1063:
       if (lookahead == 'e') ADVANCE(1164);
@@ -9201,113 +9200,113 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'e') ADVANCE(1166);
       END_STATE();
     case 1066:
-      if (lookahead == 'e') ADVANCE(1271);
+      if (lookahead == 'e') ADVANCE(1167);
       END_STATE();
     case 1067:
-      if (lookahead == 'e') ADVANCE(1269);
+      if (lookahead == 'e') ADVANCE(1272);
       END_STATE();
     case 1068:
-      if (lookahead == 'f') ADVANCE(1285);
+      if (lookahead == 'e') ADVANCE(1270);
       END_STATE();
     case 1069:
-      if (lookahead == 'f') ADVANCE(1118);
+      if (lookahead == 'f') ADVANCE(1286);
       END_STATE();
     case 1070:
-      if (lookahead == 'f') ADVANCE(1287);
-      END_STATE();
-    case 1071:
-      if (lookahead == 'f') ADVANCE(1249);
-      END_STATE();
-    case 1072:
-      if (lookahead == 'f') ADVANCE(886);
-      END_STATE();
-    case 1073:
-      if (lookahead == 'f') ADVANCE(877);
-      END_STATE();
-    case 1074:
-      if (lookahead == 'f') ADVANCE(915);
-      END_STATE();
-    case 1075:
-      if (lookahead == 'f') ADVANCE(938);
-      END_STATE();
-    case 1076:
       if (lookahead == 'f') ADVANCE(1119);
       END_STATE();
+    case 1071:
+      if (lookahead == 'f') ADVANCE(1288);
+      END_STATE();
+    case 1072:
+      if (lookahead == 'f') ADVANCE(1250);
+      END_STATE();
+    case 1073:
+      if (lookahead == 'f') ADVANCE(887);
+      END_STATE();
+    case 1074:
+      if (lookahead == 'f') ADVANCE(878);
+      END_STATE();
+    case 1075:
+      if (lookahead == 'f') ADVANCE(916);
+      END_STATE();
+    case 1076:
+      if (lookahead == 'f') ADVANCE(939);
+      END_STATE();
     case 1077:
-      if (lookahead == 'g') ADVANCE(1083);
+      if (lookahead == 'f') ADVANCE(1120);
       END_STATE();
     case 1078:
-      if (lookahead == 'g') ADVANCE(1180);
-      END_STATE();
-    case 1079:
-      if (lookahead == 'g') ADVANCE(915);
-      END_STATE();
-    case 1080:
       if (lookahead == 'g') ADVANCE(1084);
       END_STATE();
+    case 1079:
+      if (lookahead == 'g') ADVANCE(1181);
+      END_STATE();
+    case 1080:
+      if (lookahead == 'g') ADVANCE(916);
+      END_STATE();
     case 1081:
-      if (lookahead == 'h') ADVANCE(1046);
+      if (lookahead == 'g') ADVANCE(1085);
       END_STATE();
     case 1082:
-      if (lookahead == 'h') ADVANCE(1185);
-      if (lookahead == 'q') ADVANCE(1304);
+      if (lookahead == 'h') ADVANCE(1047);
       END_STATE();
     case 1083:
-      if (lookahead == 'h') ADVANCE(1287);
+      if (lookahead == 'h') ADVANCE(1186);
+      if (lookahead == 'q') ADVANCE(1305);
       END_STATE();
     case 1084:
-      if (lookahead == 'h') ADVANCE(1294);
+      if (lookahead == 'h') ADVANCE(1288);
       END_STATE();
     case 1085:
-      if (lookahead == 'h') ADVANCE(891);
+      if (lookahead == 'h') ADVANCE(1295);
       END_STATE();
     case 1086:
-      if (lookahead == 'h') ADVANCE(874);
+      if (lookahead == 'h') ADVANCE(892);
       END_STATE();
     case 1087:
       if (lookahead == 'h') ADVANCE(875);
       END_STATE();
     case 1088:
-      if (lookahead == 'h') ADVANCE(897);
+      if (lookahead == 'h') ADVANCE(876);
       END_STATE();
     case 1089:
       if (lookahead == 'h') ADVANCE(898);
       END_STATE();
     case 1090:
-      if (lookahead == 'h') ADVANCE(876);
+      if (lookahead == 'h') ADVANCE(899);
       END_STATE();
     case 1091:
-      if (lookahead == 'h') ADVANCE(878);
+      if (lookahead == 'h') ADVANCE(877);
       END_STATE();
     case 1092:
-      if (lookahead == 'h') ADVANCE(915);
+      if (lookahead == 'h') ADVANCE(879);
       END_STATE();
     case 1093:
-      if (lookahead == 'h') ADVANCE(928);
+      if (lookahead == 'h') ADVANCE(916);
       END_STATE();
     case 1094:
-      if (lookahead == 'h') ADVANCE(941);
+      if (lookahead == 'h') ADVANCE(929);
       END_STATE();
     case 1095:
-      if (lookahead == 'h') ADVANCE(922);
+      if (lookahead == 'h') ADVANCE(942);
       END_STATE();
     case 1096:
-      if (lookahead == 'h') ADVANCE(933);
+      if (lookahead == 'h') ADVANCE(923);
       END_STATE();
     case 1097:
-      if (lookahead == 'h') ADVANCE(940);
+      if (lookahead == 'h') ADVANCE(934);
       END_STATE();
     case 1098:
-      if (lookahead == 'h') ADVANCE(937);
+      if (lookahead == 'h') ADVANCE(941);
       END_STATE();
     case 1099:
-      if (lookahead == 'h') ADVANCE(939);
+      if (lookahead == 'h') ADVANCE(938);
       END_STATE();
     case 1100:
-      if (lookahead == 'h') ADVANCE(1053);
+      if (lookahead == 'h') ADVANCE(940);
       END_STATE();
     case 1101:
-      if (lookahead == 'h') ADVANCE(1055);
+      if (lookahead == 'h') ADVANCE(1054);
       END_STATE();
     case 1102:
       if (lookahead == 'h') ADVANCE(1056);
@@ -9319,13 +9318,13 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'h') ADVANCE(1058);
       END_STATE();
     case 1105:
-      if (lookahead == 'h') ADVANCE(1060);
-      END_STATE();
-    case 1106:
       if (lookahead == 'h') ADVANCE(1059);
       END_STATE();
-    case 1107:
+    case 1106:
       if (lookahead == 'h') ADVANCE(1061);
+      END_STATE();
+    case 1107:
+      if (lookahead == 'h') ADVANCE(1060);
       END_STATE();
     case 1108:
       if (lookahead == 'h') ADVANCE(1062);
@@ -9340,140 +9339,140 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'h') ADVANCE(1065);
       END_STATE();
     case 1112:
-      if (lookahead == 'i') ADVANCE(1077);
+      if (lookahead == 'h') ADVANCE(1066);
       END_STATE();
     case 1113:
-      if (lookahead == 'i') ADVANCE(1236);
+      if (lookahead == 'i') ADVANCE(1078);
       END_STATE();
     case 1114:
-      if (lookahead == 'i') ADVANCE(1018);
+      if (lookahead == 'i') ADVANCE(1237);
       END_STATE();
     case 1115:
-      if (lookahead == 'i') ADVANCE(1078);
-      if (lookahead == 'o') ADVANCE(1284);
+      if (lookahead == 'i') ADVANCE(1019);
       END_STATE();
     case 1116:
-      if (lookahead == 'i') ADVANCE(915);
+      if (lookahead == 'i') ADVANCE(1079);
+      if (lookahead == 'o') ADVANCE(1285);
       END_STATE();
     case 1117:
-      if (lookahead == 'i') ADVANCE(1152);
+      if (lookahead == 'i') ADVANCE(916);
       END_STATE();
     case 1118:
-      if (lookahead == 'i') ADVANCE(1162);
+      if (lookahead == 'i') ADVANCE(1153);
       END_STATE();
     case 1119:
-      if (lookahead == 'i') ADVANCE(1158);
+      if (lookahead == 'i') ADVANCE(1163);
       END_STATE();
     case 1120:
-      if (lookahead == 'i') ADVANCE(1080);
+      if (lookahead == 'i') ADVANCE(1159);
       END_STATE();
     case 1121:
-      if (lookahead == 'i') ADVANCE(1171);
+      if (lookahead == 'i') ADVANCE(1081);
       END_STATE();
     case 1122:
-      if (lookahead == 'l') ADVANCE(1072);
+      if (lookahead == 'i') ADVANCE(1172);
       END_STATE();
     case 1123:
-      if (lookahead == 'l') ADVANCE(1072);
-      if (lookahead == 'r') ADVANCE(1236);
+      if (lookahead == 'l') ADVANCE(1073);
       END_STATE();
     case 1124:
-      if (lookahead == 'l') ADVANCE(1297);
+      if (lookahead == 'l') ADVANCE(1073);
+      if (lookahead == 'r') ADVANCE(1237);
       END_STATE();
     case 1125:
-      if (lookahead == 'l') ADVANCE(1301);
+      if (lookahead == 'l') ADVANCE(1298);
       END_STATE();
     case 1126:
-      if (lookahead == 'l') ADVANCE(883);
+      if (lookahead == 'l') ADVANCE(1302);
       END_STATE();
     case 1127:
-      if (lookahead == 'l') ADVANCE(967);
-      if (lookahead == 'o') ADVANCE(1133);
-      if (lookahead == 'q') ADVANCE(1295);
-      if (lookahead == 'r') ADVANCE(967);
+      if (lookahead == 'l') ADVANCE(884);
       END_STATE();
     case 1128:
-      if (lookahead == 'l') ADVANCE(1051);
+      if (lookahead == 'l') ADVANCE(968);
+      if (lookahead == 'o') ADVANCE(1134);
+      if (lookahead == 'q') ADVANCE(1296);
+      if (lookahead == 'r') ADVANCE(968);
       END_STATE();
     case 1129:
-      if (lookahead == 'l') ADVANCE(982);
+      if (lookahead == 'l') ADVANCE(1052);
       END_STATE();
     case 1130:
-      if (lookahead == 'l') ADVANCE(915);
+      if (lookahead == 'l') ADVANCE(983);
       END_STATE();
     case 1131:
-      if (lookahead == 'l') ADVANCE(915);
-      if (lookahead == 'r') ADVANCE(915);
+      if (lookahead == 'l') ADVANCE(916);
       END_STATE();
     case 1132:
-      if (lookahead == 'l') ADVANCE(925);
+      if (lookahead == 'l') ADVANCE(916);
+      if (lookahead == 'r') ADVANCE(916);
       END_STATE();
     case 1133:
-      if (lookahead == 'l') ADVANCE(929);
+      if (lookahead == 'l') ADVANCE(926);
       END_STATE();
     case 1134:
-      if (lookahead == 'l') ADVANCE(920);
+      if (lookahead == 'l') ADVANCE(930);
       END_STATE();
     case 1135:
       if (lookahead == 'l') ADVANCE(921);
       END_STATE();
     case 1136:
-      if (lookahead == 'l') ADVANCE(945);
+      if (lookahead == 'l') ADVANCE(922);
       END_STATE();
     case 1137:
-      if (lookahead == 'l') ADVANCE(923);
+      if (lookahead == 'l') ADVANCE(946);
       END_STATE();
     case 1138:
-      if (lookahead == 'l') ADVANCE(932);
+      if (lookahead == 'l') ADVANCE(924);
       END_STATE();
     case 1139:
-      if (lookahead == 'l') ADVANCE(943);
+      if (lookahead == 'l') ADVANCE(933);
       END_STATE();
     case 1140:
-      if (lookahead == 'l') ADVANCE(1073);
+      if (lookahead == 'l') ADVANCE(944);
       END_STATE();
     case 1141:
-      if (lookahead == 'l') ADVANCE(1309);
+      if (lookahead == 'l') ADVANCE(1074);
       END_STATE();
     case 1142:
-      if (lookahead == 'l') ADVANCE(1075);
-      if (lookahead == 'r') ADVANCE(1236);
+      if (lookahead == 'l') ADVANCE(1310);
       END_STATE();
     case 1143:
-      if (lookahead == 'l') ADVANCE(1248);
+      if (lookahead == 'l') ADVANCE(1076);
+      if (lookahead == 'r') ADVANCE(1237);
       END_STATE();
     case 1144:
-      if (lookahead == 'l') ADVANCE(1256);
+      if (lookahead == 'l') ADVANCE(1249);
       END_STATE();
     case 1145:
-      if (lookahead == 'l') ADVANCE(1258);
+      if (lookahead == 'l') ADVANCE(1257);
       END_STATE();
     case 1146:
-      if (lookahead == 'l') ADVANCE(1263);
+      if (lookahead == 'l') ADVANCE(1259);
       END_STATE();
     case 1147:
-      if (lookahead == 'l') ADVANCE(1316);
+      if (lookahead == 'l') ADVANCE(1264);
       END_STATE();
     case 1148:
-      if (lookahead == 'l') ADVANCE(996);
+      if (lookahead == 'l') ADVANCE(1317);
       END_STATE();
     case 1149:
-      if (lookahead == 'm') ADVANCE(915);
+      if (lookahead == 'l') ADVANCE(997);
       END_STATE();
     case 1150:
-      if (lookahead == 'n') ADVANCE(1069);
+      if (lookahead == 'm') ADVANCE(916);
       END_STATE();
     case 1151:
-      if (lookahead == 'n') ADVANCE(1079);
+      if (lookahead == 'n') ADVANCE(1070);
       END_STATE();
     case 1152:
-      if (lookahead == 'n') ADVANCE(1303);
+      if (lookahead == 'n') ADVANCE(1080);
       END_STATE();
     case 1153:
-      if (lookahead == 'n') ADVANCE(891);
+      if (lookahead == 'n') ADVANCE(1304);
       END_STATE();
     case 1154:
-      if (lookahead == 'n') ADVANCE(874);
+      if (lookahead == 'n') ADVANCE(892);
       END_STATE();
     case 1155:
       if (lookahead == 'n') ADVANCE(875);
@@ -9482,37 +9481,37 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'n') ADVANCE(876);
       END_STATE();
     case 1157:
-      if (lookahead == 'n') ADVANCE(878);
+      if (lookahead == 'n') ADVANCE(877);
       END_STATE();
     case 1158:
-      if (lookahead == 'n') ADVANCE(915);
+      if (lookahead == 'n') ADVANCE(879);
       END_STATE();
     case 1159:
-      if (lookahead == 'n') ADVANCE(928);
+      if (lookahead == 'n') ADVANCE(916);
       END_STATE();
     case 1160:
-      if (lookahead == 'n') ADVANCE(941);
+      if (lookahead == 'n') ADVANCE(929);
       END_STATE();
     case 1161:
-      if (lookahead == 'n') ADVANCE(922);
+      if (lookahead == 'n') ADVANCE(942);
       END_STATE();
     case 1162:
-      if (lookahead == 'n') ADVANCE(931);
+      if (lookahead == 'n') ADVANCE(923);
       END_STATE();
     case 1163:
-      if (lookahead == 'n') ADVANCE(933);
+      if (lookahead == 'n') ADVANCE(932);
       END_STATE();
     case 1164:
-      if (lookahead == 'n') ADVANCE(940);
+      if (lookahead == 'n') ADVANCE(934);
       END_STATE();
     case 1165:
-      if (lookahead == 'n') ADVANCE(937);
+      if (lookahead == 'n') ADVANCE(941);
       END_STATE();
     case 1166:
-      if (lookahead == 'n') ADVANCE(939);
+      if (lookahead == 'n') ADVANCE(938);
       END_STATE();
     case 1167:
-      if (lookahead == 'n') ADVANCE(1312);
+      if (lookahead == 'n') ADVANCE(940);
       END_STATE();
     case 1168:
       if (lookahead == 'n') ADVANCE(1313);
@@ -9545,49 +9544,49 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'n') ADVANCE(1322);
       END_STATE();
     case 1178:
-      if (lookahead == 'n') ADVANCE(1076);
+      if (lookahead == 'n') ADVANCE(1323);
       END_STATE();
     case 1179:
-      if (lookahead == 'o') ADVANCE(1328);
+      if (lookahead == 'n') ADVANCE(1077);
       END_STATE();
     case 1180:
-      if (lookahead == 'o') ADVANCE(1016);
-      END_STATE();
-    case 1181:
-      if (lookahead == 'o') ADVANCE(1149);
-      END_STATE();
-    case 1182:
       if (lookahead == 'o') ADVANCE(1329);
       END_STATE();
+    case 1181:
+      if (lookahead == 'o') ADVANCE(1017);
+      END_STATE();
+    case 1182:
+      if (lookahead == 'o') ADVANCE(1150);
+      END_STATE();
     case 1183:
-      if (lookahead == 'o') ADVANCE(1126);
+      if (lookahead == 'o') ADVANCE(1330);
       END_STATE();
     case 1184:
-      if (lookahead == 'o') ADVANCE(1071);
+      if (lookahead == 'o') ADVANCE(1127);
       END_STATE();
     case 1185:
-      if (lookahead == 'o') ADVANCE(1231);
+      if (lookahead == 'o') ADVANCE(1072);
       END_STATE();
     case 1186:
-      if (lookahead == 'o') ADVANCE(884);
+      if (lookahead == 'o') ADVANCE(1232);
       END_STATE();
     case 1187:
       if (lookahead == 'o') ADVANCE(885);
       END_STATE();
     case 1188:
-      if (lookahead == 'o') ADVANCE(899);
+      if (lookahead == 'o') ADVANCE(886);
       END_STATE();
     case 1189:
       if (lookahead == 'o') ADVANCE(900);
       END_STATE();
     case 1190:
-      if (lookahead == 'o') ADVANCE(1283);
+      if (lookahead == 'o') ADVANCE(901);
       END_STATE();
     case 1191:
-      if (lookahead == 'o') ADVANCE(1292);
+      if (lookahead == 'o') ADVANCE(1284);
       END_STATE();
     case 1192:
-      if (lookahead == 'o') ADVANCE(1134);
+      if (lookahead == 'o') ADVANCE(1293);
       END_STATE();
     case 1193:
       if (lookahead == 'o') ADVANCE(1135);
@@ -9605,42 +9604,42 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'o') ADVANCE(1139);
       END_STATE();
     case 1198:
-      if (lookahead == 'p') ADVANCE(949);
+      if (lookahead == 'o') ADVANCE(1140);
       END_STATE();
     case 1199:
-      if (lookahead == 'p') ADVANCE(241);
+      if (lookahead == 'p') ADVANCE(950);
       END_STATE();
     case 1200:
-      if (lookahead == 'p') ADVANCE(947);
+      if (lookahead == 'p') ADVANCE(242);
       END_STATE();
     case 1201:
-      if (lookahead == 'p') ADVANCE(1081);
+      if (lookahead == 'p') ADVANCE(948);
       END_STATE();
     case 1202:
-      if (lookahead == 'p') ADVANCE(915);
+      if (lookahead == 'p') ADVANCE(1082);
       END_STATE();
     case 1203:
-      if (lookahead == 'p') ADVANCE(1100);
+      if (lookahead == 'p') ADVANCE(916);
       END_STATE();
     case 1204:
-      if (lookahead == 'p') ADVANCE(1147);
+      if (lookahead == 'p') ADVANCE(1101);
       END_STATE();
     case 1205:
-      if (lookahead == 'p') ADVANCE(1147);
-      if (lookahead == 'q') ADVANCE(1324);
-      if (lookahead == 'x') ADVANCE(1012);
+      if (lookahead == 'p') ADVANCE(1148);
       END_STATE();
     case 1206:
-      if (lookahead == 'p') ADVANCE(1147);
-      if (lookahead == 'q') ADVANCE(1327);
-      if (lookahead == 'x') ADVANCE(1012);
+      if (lookahead == 'p') ADVANCE(1148);
+      if (lookahead == 'q') ADVANCE(1325);
+      if (lookahead == 'x') ADVANCE(1013);
       END_STATE();
     case 1207:
-      if (lookahead == 'p') ADVANCE(1147);
-      if (lookahead == 'u') ADVANCE(1131);
+      if (lookahead == 'p') ADVANCE(1148);
+      if (lookahead == 'q') ADVANCE(1328);
+      if (lookahead == 'x') ADVANCE(1013);
       END_STATE();
     case 1208:
-      if (lookahead == 'p') ADVANCE(1101);
+      if (lookahead == 'p') ADVANCE(1148);
+      if (lookahead == 'u') ADVANCE(1132);
       END_STATE();
     case 1209:
       if (lookahead == 'p') ADVANCE(1102);
@@ -9673,184 +9672,184 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'p') ADVANCE(1111);
       END_STATE();
     case 1219:
-      if (lookahead == 'q') ADVANCE(1298);
+      if (lookahead == 'p') ADVANCE(1112);
       END_STATE();
     case 1220:
       if (lookahead == 'q') ADVANCE(1299);
       END_STATE();
     case 1221:
-      if (lookahead == 'q') ADVANCE(1308);
+      if (lookahead == 'q') ADVANCE(1300);
       END_STATE();
     case 1222:
-      if (lookahead == 'q') ADVANCE(1310);
+      if (lookahead == 'q') ADVANCE(1309);
       END_STATE();
     case 1223:
       if (lookahead == 'q') ADVANCE(1311);
       END_STATE();
     case 1224:
-      if (lookahead == 'q') ADVANCE(1326);
+      if (lookahead == 'q') ADVANCE(1312);
       END_STATE();
     case 1225:
-      if (lookahead == 'r') ADVANCE(954);
+      if (lookahead == 'q') ADVANCE(1327);
       END_STATE();
     case 1226:
-      if (lookahead == 'r') ADVANCE(918);
+      if (lookahead == 'r') ADVANCE(955);
       END_STATE();
     case 1227:
-      if (lookahead == 'r') ADVANCE(958);
+      if (lookahead == 'r') ADVANCE(919);
       END_STATE();
     case 1228:
-      if (lookahead == 'r') ADVANCE(1236);
+      if (lookahead == 'r') ADVANCE(959);
       END_STATE();
     case 1229:
-      if (lookahead == 'r') ADVANCE(1116);
+      if (lookahead == 'r') ADVANCE(1237);
       END_STATE();
     case 1230:
-      if (lookahead == 'r') ADVANCE(1202);
+      if (lookahead == 'r') ADVANCE(1117);
       END_STATE();
     case 1231:
-      if (lookahead == 'r') ADVANCE(1288);
+      if (lookahead == 'r') ADVANCE(1203);
       END_STATE();
     case 1232:
-      if (lookahead == 'r') ADVANCE(1051);
+      if (lookahead == 'r') ADVANCE(1289);
       END_STATE();
     case 1233:
-      if (lookahead == 'r') ADVANCE(1182);
+      if (lookahead == 'r') ADVANCE(1052);
       END_STATE();
     case 1234:
-      if (lookahead == 'r') ADVANCE(1233);
+      if (lookahead == 'r') ADVANCE(1183);
       END_STATE();
     case 1235:
-      if (lookahead == 'r') ADVANCE(1226);
+      if (lookahead == 'r') ADVANCE(1234);
       END_STATE();
     case 1236:
-      if (lookahead == 'r') ADVANCE(915);
+      if (lookahead == 'r') ADVANCE(1227);
       END_STATE();
     case 1237:
-      if (lookahead == 'r') ADVANCE(1074);
+      if (lookahead == 'r') ADVANCE(916);
       END_STATE();
     case 1238:
-      if (lookahead == 'r') ADVANCE(1007);
+      if (lookahead == 'r') ADVANCE(1075);
       END_STATE();
     case 1239:
       if (lookahead == 'r') ADVANCE(1008);
       END_STATE();
     case 1240:
-      if (lookahead == 's') ADVANCE(1289);
+      if (lookahead == 'r') ADVANCE(1009);
       END_STATE();
     case 1241:
-      if (lookahead == 's') ADVANCE(1085);
+      if (lookahead == 's') ADVANCE(1290);
       END_STATE();
     case 1242:
-      if (lookahead == 's') ADVANCE(951);
+      if (lookahead == 's') ADVANCE(1086);
       END_STATE();
     case 1243:
-      if (lookahead == 's') ADVANCE(927);
+      if (lookahead == 's') ADVANCE(952);
       END_STATE();
     case 1244:
-      if (lookahead == 's') ADVANCE(953);
+      if (lookahead == 's') ADVANCE(928);
       END_STATE();
     case 1245:
-      if (lookahead == 's') ADVANCE(935);
+      if (lookahead == 's') ADVANCE(954);
       END_STATE();
     case 1246:
-      if (lookahead == 's') ADVANCE(871);
+      if (lookahead == 's') ADVANCE(936);
       END_STATE();
     case 1247:
-      if (lookahead == 's') ADVANCE(1148);
+      if (lookahead == 's') ADVANCE(872);
       END_STATE();
     case 1248:
-      if (lookahead == 's') ADVANCE(873);
+      if (lookahead == 's') ADVANCE(1149);
       END_STATE();
     case 1249:
-      if (lookahead == 's') ADVANCE(1306);
+      if (lookahead == 's') ADVANCE(874);
       END_STATE();
     case 1250:
-      if (lookahead == 's') ADVANCE(874);
+      if (lookahead == 's') ADVANCE(1307);
       END_STATE();
     case 1251:
       if (lookahead == 's') ADVANCE(875);
       END_STATE();
     case 1252:
-      if (lookahead == 's') ADVANCE(870);
-      END_STATE();
-    case 1253:
-      if (lookahead == 's') ADVANCE(906);
-      END_STATE();
-    case 1254:
       if (lookahead == 's') ADVANCE(876);
       END_STATE();
+    case 1253:
+      if (lookahead == 's') ADVANCE(871);
+      END_STATE();
+    case 1254:
+      if (lookahead == 's') ADVANCE(907);
+      END_STATE();
     case 1255:
-      if (lookahead == 's') ADVANCE(878);
+      if (lookahead == 's') ADVANCE(877);
       END_STATE();
     case 1256:
-      if (lookahead == 's') ADVANCE(915);
+      if (lookahead == 's') ADVANCE(879);
       END_STATE();
     case 1257:
-      if (lookahead == 's') ADVANCE(928);
+      if (lookahead == 's') ADVANCE(916);
       END_STATE();
     case 1258:
-      if (lookahead == 's') ADVANCE(930);
+      if (lookahead == 's') ADVANCE(929);
       END_STATE();
     case 1259:
-      if (lookahead == 's') ADVANCE(941);
+      if (lookahead == 's') ADVANCE(931);
       END_STATE();
     case 1260:
-      if (lookahead == 's') ADVANCE(922);
+      if (lookahead == 's') ADVANCE(942);
       END_STATE();
     case 1261:
-      if (lookahead == 's') ADVANCE(933);
+      if (lookahead == 's') ADVANCE(923);
       END_STATE();
     case 1262:
-      if (lookahead == 's') ADVANCE(940);
+      if (lookahead == 's') ADVANCE(934);
       END_STATE();
     case 1263:
-      if (lookahead == 's') ADVANCE(936);
+      if (lookahead == 's') ADVANCE(941);
       END_STATE();
     case 1264:
       if (lookahead == 's') ADVANCE(937);
       END_STATE();
     case 1265:
-      if (lookahead == 's') ADVANCE(939);
+      if (lookahead == 's') ADVANCE(938);
       END_STATE();
     case 1266:
-      if (lookahead == 's') ADVANCE(1089);
+      if (lookahead == 's') ADVANCE(940);
       END_STATE();
     case 1267:
-      if (lookahead == 's') ADVANCE(1291);
+      if (lookahead == 's') ADVANCE(1090);
       END_STATE();
     case 1268:
-      if (lookahead == 's') ADVANCE(1088);
-      END_STATE();
-    case 1269:
       if (lookahead == 's') ADVANCE(1292);
       END_STATE();
-    case 1270:
-      if (lookahead == 's') ADVANCE(1086);
+    case 1269:
+      if (lookahead == 's') ADVANCE(1089);
       END_STATE();
-    case 1271:
+    case 1270:
       if (lookahead == 's') ADVANCE(1293);
       END_STATE();
-    case 1272:
+    case 1271:
       if (lookahead == 's') ADVANCE(1087);
       END_STATE();
+    case 1272:
+      if (lookahead == 's') ADVANCE(1294);
+      END_STATE();
     case 1273:
-      if (lookahead == 's') ADVANCE(1090);
+      if (lookahead == 's') ADVANCE(1088);
       END_STATE();
     case 1274:
       if (lookahead == 's') ADVANCE(1091);
       END_STATE();
     case 1275:
-      if (lookahead == 's') ADVANCE(1093);
+      if (lookahead == 's') ADVANCE(1092);
       END_STATE();
     case 1276:
       if (lookahead == 's') ADVANCE(1094);
       END_STATE();
     case 1277:
-      if (lookahead == 's') ADVANCE(1092);
+      if (lookahead == 's') ADVANCE(1095);
       END_STATE();
     case 1278:
-      if (lookahead == 's') ADVANCE(1095);
+      if (lookahead == 's') ADVANCE(1093);
       END_STATE();
     case 1279:
       if (lookahead == 's') ADVANCE(1096);
@@ -9865,62 +9864,62 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 's') ADVANCE(1099);
       END_STATE();
     case 1283:
-      if (lookahead == 't') ADVANCE(879);
+      if (lookahead == 's') ADVANCE(1100);
       END_STATE();
     case 1284:
-      if (lookahead == 't') ADVANCE(919);
-      if (lookahead == 'x') ADVANCE(1207);
-      END_STATE();
-    case 1285:
-      if (lookahead == 't') ADVANCE(948);
-      END_STATE();
-    case 1286:
-      if (lookahead == 't') ADVANCE(976);
-      END_STATE();
-    case 1287:
-      if (lookahead == 't') ADVANCE(947);
-      END_STATE();
-    case 1288:
-      if (lookahead == 't') ADVANCE(950);
-      END_STATE();
-    case 1289:
       if (lookahead == 't') ADVANCE(880);
       END_STATE();
+    case 1285:
+      if (lookahead == 't') ADVANCE(920);
+      if (lookahead == 'x') ADVANCE(1208);
+      END_STATE();
+    case 1286:
+      if (lookahead == 't') ADVANCE(949);
+      END_STATE();
+    case 1287:
+      if (lookahead == 't') ADVANCE(977);
+      END_STATE();
+    case 1288:
+      if (lookahead == 't') ADVANCE(948);
+      END_STATE();
+    case 1289:
+      if (lookahead == 't') ADVANCE(951);
+      END_STATE();
     case 1290:
-      if (lookahead == 't') ADVANCE(1229);
+      if (lookahead == 't') ADVANCE(881);
       END_STATE();
     case 1291:
-      if (lookahead == 't') ADVANCE(908);
+      if (lookahead == 't') ADVANCE(1230);
       END_STATE();
     case 1292:
-      if (lookahead == 't') ADVANCE(915);
+      if (lookahead == 't') ADVANCE(909);
       END_STATE();
     case 1293:
-      if (lookahead == 't') ADVANCE(925);
+      if (lookahead == 't') ADVANCE(916);
       END_STATE();
     case 1294:
-      if (lookahead == 't') ADVANCE(975);
+      if (lookahead == 't') ADVANCE(926);
       END_STATE();
     case 1295:
-      if (lookahead == 'u') ADVANCE(916);
+      if (lookahead == 't') ADVANCE(976);
       END_STATE();
     case 1296:
-      if (lookahead == 'u') ADVANCE(1190);
+      if (lookahead == 'u') ADVANCE(917);
       END_STATE();
     case 1297:
-      if (lookahead == 'u') ADVANCE(1246);
+      if (lookahead == 'u') ADVANCE(1191);
       END_STATE();
     case 1298:
-      if (lookahead == 'u') ADVANCE(972);
+      if (lookahead == 'u') ADVANCE(1247);
       END_STATE();
     case 1299:
-      if (lookahead == 'u') ADVANCE(1186);
+      if (lookahead == 'u') ADVANCE(973);
       END_STATE();
     case 1300:
-      if (lookahead == 'u') ADVANCE(1066);
+      if (lookahead == 'u') ADVANCE(1187);
       END_STATE();
     case 1301:
-      if (lookahead == 'u') ADVANCE(1242);
+      if (lookahead == 'u') ADVANCE(1067);
       END_STATE();
     case 1302:
       if (lookahead == 'u') ADVANCE(1243);
@@ -9929,37 +9928,37 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'u') ADVANCE(1244);
       END_STATE();
     case 1304:
-      if (lookahead == 'u') ADVANCE(981);
-      END_STATE();
-    case 1305:
       if (lookahead == 'u') ADVANCE(1245);
       END_STATE();
+    case 1305:
+      if (lookahead == 'u') ADVANCE(982);
+      END_STATE();
     case 1306:
-      if (lookahead == 'u') ADVANCE(1237);
+      if (lookahead == 'u') ADVANCE(1246);
       END_STATE();
     case 1307:
-      if (lookahead == 'u') ADVANCE(1253);
+      if (lookahead == 'u') ADVANCE(1238);
       END_STATE();
     case 1308:
-      if (lookahead == 'u') ADVANCE(1188);
+      if (lookahead == 'u') ADVANCE(1254);
       END_STATE();
     case 1309:
-      if (lookahead == 'u') ADVANCE(1252);
-      END_STATE();
-    case 1310:
-      if (lookahead == 'u') ADVANCE(1187);
-      END_STATE();
-    case 1311:
       if (lookahead == 'u') ADVANCE(1189);
       END_STATE();
+    case 1310:
+      if (lookahead == 'u') ADVANCE(1253);
+      END_STATE();
+    case 1311:
+      if (lookahead == 'u') ADVANCE(1188);
+      END_STATE();
     case 1312:
-      if (lookahead == 'u') ADVANCE(1250);
+      if (lookahead == 'u') ADVANCE(1190);
       END_STATE();
     case 1313:
       if (lookahead == 'u') ADVANCE(1251);
       END_STATE();
     case 1314:
-      if (lookahead == 'u') ADVANCE(1254);
+      if (lookahead == 'u') ADVANCE(1252);
       END_STATE();
     case 1315:
       if (lookahead == 'u') ADVANCE(1255);
@@ -9971,7 +9970,7 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'u') ADVANCE(1257);
       END_STATE();
     case 1318:
-      if (lookahead == 'u') ADVANCE(1259);
+      if (lookahead == 'u') ADVANCE(1258);
       END_STATE();
     case 1319:
       if (lookahead == 'u') ADVANCE(1260);
@@ -9983,37 +9982,37 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'u') ADVANCE(1262);
       END_STATE();
     case 1322:
-      if (lookahead == 'u') ADVANCE(1264);
+      if (lookahead == 'u') ADVANCE(1263);
       END_STATE();
     case 1323:
       if (lookahead == 'u') ADVANCE(1265);
       END_STATE();
     case 1324:
-      if (lookahead == 'u') ADVANCE(1003);
+      if (lookahead == 'u') ADVANCE(1266);
       END_STATE();
     case 1325:
-      if (lookahead == 'u') ADVANCE(1067);
-      END_STATE();
-    case 1326:
       if (lookahead == 'u') ADVANCE(1004);
       END_STATE();
+    case 1326:
+      if (lookahead == 'u') ADVANCE(1068);
+      END_STATE();
     case 1327:
-      if (lookahead == 'u') ADVANCE(1006);
+      if (lookahead == 'u') ADVANCE(1005);
       END_STATE();
     case 1328:
-      if (lookahead == 'w') ADVANCE(1002);
+      if (lookahead == 'u') ADVANCE(1007);
       END_STATE();
     case 1329:
-      if (lookahead == 'w') ADVANCE(915);
+      if (lookahead == 'w') ADVANCE(1003);
       END_STATE();
     case 1330:
-      if (lookahead == 'x') ADVANCE(1011);
+      if (lookahead == 'w') ADVANCE(916);
       END_STATE();
     case 1331:
-      if (lookahead == 'y') ADVANCE(1203);
+      if (lookahead == 'x') ADVANCE(1012);
       END_STATE();
     case 1332:
-      if (lookahead == 'y') ADVANCE(1208);
+      if (lookahead == 'y') ADVANCE(1204);
       END_STATE();
     case 1333:
       if (lookahead == 'y') ADVANCE(1209);
@@ -10022,7 +10021,7 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'y') ADVANCE(1210);
       END_STATE();
     case 1335:
-      if (lookahead == 'y') ADVANCE(1212);
+      if (lookahead == 'y') ADVANCE(1211);
       END_STATE();
     case 1336:
       if (lookahead == 'y') ADVANCE(1213);
@@ -10037,31 +10036,30 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == 'y') ADVANCE(1216);
       END_STATE();
     case 1340:
-      if (lookahead == 0xfe0e) ADVANCE(1581);
+      if (lookahead == 'y') ADVANCE(1217);
       END_STATE();
     case 1341:
-      if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(1400);
+      if (lookahead == 0xfe0e) ADVANCE(1581);
       END_STATE();
     case 1342:
       if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(887);
+          lookahead == 'a') ADVANCE(1401);
       END_STATE();
     case 1343:
       if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(915);
-      if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(915);
+          lookahead == 'a') ADVANCE(888);
       END_STATE();
     case 1344:
       if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(915);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(915);
+          lookahead == 'a') ADVANCE(916);
+      if (lookahead == 'B' ||
+          lookahead == 'b') ADVANCE(916);
       END_STATE();
     case 1345:
-      if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(884);
+      if (lookahead == 'A' ||
+          lookahead == 'a') ADVANCE(916);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(916);
       END_STATE();
     case 1346:
       if (lookahead == 'B' ||
@@ -10069,25 +10067,25 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1347:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(885);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(886);
+          lookahead == 'b') ADVANCE(886);
       END_STATE();
     case 1348:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(911);
+          lookahead == 'b') ADVANCE(886);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(887);
       END_STATE();
     case 1349:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(915);
+          lookahead == 'b') ADVANCE(912);
       END_STATE();
     case 1350:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(929);
+          lookahead == 'b') ADVANCE(916);
       END_STATE();
     case 1351:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(920);
+          lookahead == 'b') ADVANCE(930);
       END_STATE();
     case 1352:
       if (lookahead == 'B' ||
@@ -10095,133 +10093,133 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1353:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(945);
+          lookahead == 'b') ADVANCE(922);
       END_STATE();
     case 1354:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(923);
+          lookahead == 'b') ADVANCE(946);
       END_STATE();
     case 1355:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(932);
+          lookahead == 'b') ADVANCE(924);
       END_STATE();
     case 1356:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(943);
+          lookahead == 'b') ADVANCE(933);
       END_STATE();
     case 1357:
       if (lookahead == 'B' ||
-          lookahead == 'b') ADVANCE(1370);
+          lookahead == 'b') ADVANCE(944);
       END_STATE();
     case 1358:
-      if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(899);
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(900);
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(901);
+      if (lookahead == 'B' ||
+          lookahead == 'b') ADVANCE(1371);
       END_STATE();
     case 1359:
       if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(924);
+          lookahead == 'c') ADVANCE(900);
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(930);
+          lookahead == 'd') ADVANCE(901);
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(925);
+          lookahead == 'f') ADVANCE(902);
       END_STATE();
     case 1360:
       if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(924);
+          lookahead == 'c') ADVANCE(925);
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(936);
+          lookahead == 'd') ADVANCE(931);
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(925);
+          lookahead == 'f') ADVANCE(926);
       END_STATE();
     case 1361:
       if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(915);
+          lookahead == 'c') ADVANCE(925);
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(915);
+          lookahead == 'd') ADVANCE(937);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(926);
       END_STATE();
     case 1362:
       if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1352);
+          lookahead == 'c') ADVANCE(916);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(916);
       END_STATE();
     case 1363:
       if (lookahead == 'C' ||
-          lookahead == 'c') ADVANCE(1356);
+          lookahead == 'c') ADVANCE(1353);
       END_STATE();
     case 1364:
-      if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(871);
+      if (lookahead == 'C' ||
+          lookahead == 'c') ADVANCE(1357);
       END_STATE();
     case 1365:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(873);
+          lookahead == 'd') ADVANCE(872);
       END_STATE();
     case 1366:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(886);
+          lookahead == 'd') ADVANCE(874);
       END_STATE();
     case 1367:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(888);
+          lookahead == 'd') ADVANCE(887);
       END_STATE();
     case 1368:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(870);
+          lookahead == 'd') ADVANCE(889);
       END_STATE();
     case 1369:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(894);
+          lookahead == 'd') ADVANCE(871);
       END_STATE();
     case 1370:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(877);
+          lookahead == 'd') ADVANCE(895);
       END_STATE();
     case 1371:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(915);
+          lookahead == 'd') ADVANCE(878);
       END_STATE();
     case 1372:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(926);
+          lookahead == 'd') ADVANCE(916);
       END_STATE();
     case 1373:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(942);
+          lookahead == 'd') ADVANCE(927);
       END_STATE();
     case 1374:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(934);
+          lookahead == 'd') ADVANCE(943);
       END_STATE();
     case 1375:
       if (lookahead == 'D' ||
-          lookahead == 'd') ADVANCE(944);
+          lookahead == 'd') ADVANCE(935);
       END_STATE();
     case 1376:
-      if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(889);
+      if (lookahead == 'D' ||
+          lookahead == 'd') ADVANCE(945);
       END_STATE();
     case 1377:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(905);
+          lookahead == 'e') ADVANCE(890);
       END_STATE();
     case 1378:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(915);
+          lookahead == 'e') ADVANCE(906);
       END_STATE();
     case 1379:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(1364);
+          lookahead == 'e') ADVANCE(916);
       END_STATE();
     case 1380:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(1368);
+          lookahead == 'e') ADVANCE(1365);
       END_STATE();
     case 1381:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(1371);
+          lookahead == 'e') ADVANCE(1369);
       END_STATE();
     case 1382:
       if (lookahead == 'E' ||
@@ -10229,39 +10227,39 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1383:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(1374);
+          lookahead == 'e') ADVANCE(1373);
       END_STATE();
     case 1384:
       if (lookahead == 'E' ||
-          lookahead == 'e') ADVANCE(725);
+          lookahead == 'e') ADVANCE(1375);
       END_STATE();
     case 1385:
-      if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(577);
+      if (lookahead == 'E' ||
+          lookahead == 'e') ADVANCE(726);
       END_STATE();
     case 1386:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(287);
+          lookahead == 'f') ADVANCE(578);
       END_STATE();
     case 1387:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(286);
+          lookahead == 'f') ADVANCE(288);
       END_STATE();
     case 1388:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(915);
+          lookahead == 'f') ADVANCE(287);
       END_STATE();
     case 1389:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(813);
+          lookahead == 'f') ADVANCE(916);
       END_STATE();
     case 1390:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(820);
+          lookahead == 'f') ADVANCE(814);
       END_STATE();
     case 1391:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(822);
+          lookahead == 'f') ADVANCE(821);
       END_STATE();
     case 1392:
       if (lookahead == 'F' ||
@@ -10273,93 +10271,215 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1394:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(826);
+          lookahead == 'f') ADVANCE(825);
       END_STATE();
     case 1395:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(828);
+          lookahead == 'f') ADVANCE(827);
       END_STATE();
     case 1396:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(830);
+          lookahead == 'f') ADVANCE(829);
       END_STATE();
     case 1397:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(459);
+          lookahead == 'f') ADVANCE(831);
       END_STATE();
     case 1398:
       if (lookahead == 'F' ||
-          lookahead == 'f') ADVANCE(448);
+          lookahead == 'f') ADVANCE(460);
       END_STATE();
     case 1399:
-      if (lookahead == 'S' ||
-          lookahead == 's') ADVANCE(1590);
+      if (lookahead == 'F' ||
+          lookahead == 'f') ADVANCE(449);
       END_STATE();
     case 1400:
       if (lookahead == 'S' ||
-          lookahead == 's') ADVANCE(1399);
+          lookahead == 's') ADVANCE(1590);
       END_STATE();
     case 1401:
-      if (lookahead == '0' ||
-          lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(1589);
+      if (lookahead == 'S' ||
+          lookahead == 's') ADVANCE(1400);
       END_STATE();
     case 1402:
       if (lookahead == '0' ||
           lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(1588);
+          lookahead == 'o') ADVANCE(1589);
       END_STATE();
     case 1403:
       if (lookahead == '0' ||
           lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(1590);
+          lookahead == 'o') ADVANCE(1588);
       END_STATE();
     case 1404:
       if (lookahead == '0' ||
           lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(1679);
+          lookahead == 'o') ADVANCE(1590);
       END_STATE();
     case 1405:
       if (lookahead == '0' ||
           lookahead == 'O' ||
           lookahead == 'o') ADVANCE(1679);
-      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) ADVANCE(1404);
       END_STATE();
     case 1406:
+      if (lookahead == '0' ||
+          lookahead == 'O' ||
+          lookahead == 'o') ADVANCE(1679);
+      if (set_contains(aux_sym_result_code_token20_character_set_2, 13, lookahead)) ADVANCE(1405);
+      END_STATE();
+    case 1407:
       if (lookahead == 'A' ||
           lookahead == 'B' ||
           lookahead == 'a' ||
-          lookahead == 'b') ADVANCE(1409);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+          lookahead == 'b') ADVANCE(1410);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
-    case 1407:
+    case 1408:
       if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1614);
       END_STATE();
-    case 1408:
-      if (set_contains(extras_character_set_2, 10, lookahead)) SKIP(1408);
+    case 1409:
+      if (set_contains(extras_character_set_2, 10, lookahead)) SKIP(1409);
       if (('0' <= lookahead && lookahead <= '9') ||
           ('A' <= lookahead && lookahead <= 'Z') ||
           ('a' <= lookahead && lookahead <= 'z')) ADVANCE(1531);
       END_STATE();
-    case 1409:
+    case 1410:
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
-    case 1410:
-      if (eof) ADVANCE(1421);
+    case 1411:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
-        '\n', 1427,
-        '\r', 147,
+        '\n', 1428,
+        '\r', 148,
         '!', 1603,
-        '$', 17,
+        '$', 18,
+        '&', 5,
+        '(', 1520,
+        ')', 1522,
+        '*', 1665,
+        '0', 1640,
+        '1', 1616,
+        ';', 1426,
+        '<', 13,
+        '=', 1600,
+        '?', 1603,
+        '@', 1584,
+        'N', 1565,
+        'O', 1636,
+        'P', 1577,
+        'R', 1563,
+        'T', 14,
+        '[', 1435,
+        'e', 1547,
+        'o', 1645,
+        'p', 16,
+        '{', 1524,
+        '}', 1526,
+        0xbd, 1660,
+        0x66d, 1677,
+        0x204e, 1674,
+        0x2217, 1668,
+        0x221e, 1605,
+        0x2659, 1580,
+        0x265f, 15,
+        0x2731, 1671,
+        'Z', 17,
+        'z', 17,
+        0x2e40, 1599,
+        0xff1d, 1599,
+        '+', 8,
+        0x16ed, 8,
+        0x2795, 8,
+        '/', 9,
+        0x2044, 9,
+        0x2215, 9,
+        0x27cb, 9,
+        0x29f8, 9,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1602);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(148);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
+      if (lookahead != 0) ADVANCE(19);
+      END_STATE();
+    case 1412:
+      if (eof) ADVANCE(1422);
+      ADVANCE_MAP(
+        '\n', 1429,
+        '\r', 152,
+        '!', 1603,
+        '$', 18,
+        '&', 3,
+        '(', 1520,
+        '0', 22,
+        ';', 1426,
+        '<', 13,
+        '=', 1600,
+        '?', 1603,
+        '@', 1584,
+        'N', 1565,
+        'P', 1577,
+        'R', 1563,
+        'T', 14,
+        '[', 1435,
+        'e', 1547,
+        'p', 16,
+        '{', 1524,
+        0x221e, 1605,
+        0x2659, 1580,
+        0x265f, 15,
+        'O', 12,
+        'o', 12,
+        'Z', 17,
+        'z', 17,
+        0x2e40, 1599,
+        0xff1d, 1599,
+        '+', 8,
+        0x16ed, 8,
+        0x2795, 8,
+        '/', 9,
+        0x2044, 9,
+        0x2215, 9,
+        0x27cb, 9,
+        0x29f8, 9,
+      );
+      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(1602);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
+      if (lookahead == 'B' ||
+          lookahead == 'K' ||
+          lookahead == 'Q' ||
+          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(152);
+      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
+      if (lookahead != 0) ADVANCE(19);
+      END_STATE();
+    case 1413:
+      if (eof) ADVANCE(1422);
+      ADVANCE_MAP(
+        '!', 1603,
+        '#', 1594,
+        '$', 18,
         '&', 4,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
@@ -10367,11 +10487,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -10380,131 +10500,13 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
-        0x2731, 1671,
-        'Z', 16,
-        'z', 16,
-        0x2e40, 1599,
-        0xff1d, 1599,
-        '+', 7,
-        0x16ed, 7,
-        0x2795, 7,
-        '/', 8,
-        0x2044, 8,
-        0x2215, 8,
-        0x27cb, 8,
-        0x29f8, 8,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(147);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 1411:
-      if (eof) ADVANCE(1421);
-      ADVANCE_MAP(
-        '\n', 1428,
-        '\r', 151,
-        '!', 1603,
-        '$', 17,
-        '&', 2,
-        '(', 1520,
-        '0', 21,
-        ';', 1425,
-        '<', 12,
-        '=', 1600,
-        '?', 1603,
-        '@', 1584,
-        'N', 1565,
-        'P', 1577,
-        'R', 1563,
-        'T', 13,
-        '[', 1435,
-        'e', 1547,
-        'p', 15,
-        '{', 1524,
-        0x221e, 1605,
-        0x2659, 1580,
-        0x265f, 14,
-        'O', 11,
-        'o', 11,
-        'Z', 16,
-        'z', 16,
-        0x2e40, 1599,
-        0xff1d, 1599,
-        '+', 7,
-        0x16ed, 7,
-        0x2795, 7,
-        '/', 8,
-        0x2044, 8,
-        0x2215, 8,
-        0x27cb, 8,
-        0x29f8, 8,
-      );
-      if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
-      if (lookahead == 'B' ||
-          lookahead == 'K' ||
-          lookahead == 'Q' ||
-          (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(151);
-      if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
-      END_STATE();
-    case 1412:
-      if (eof) ADVANCE(1421);
-      ADVANCE_MAP(
-        '!', 1603,
-        '#', 1594,
-        '$', 17,
-        '&', 3,
-        '(', 1520,
-        ')', 1522,
-        '*', 1665,
-        '0', 1640,
-        '1', 1616,
-        ';', 1425,
-        '<', 12,
-        '=', 1600,
-        '?', 1603,
-        '@', 1584,
-        'N', 1565,
-        'O', 1636,
-        'P', 1577,
-        'R', 1563,
-        'T', 13,
-        '[', 1435,
-        'e', 1547,
-        'o', 1645,
-        'p', 15,
-        '{', 1524,
-        '}', 1526,
-        0xbd, 1660,
-        0x66d, 1677,
-        0x204e, 1674,
-        0x2217, 1668,
-        0x221e, 1605,
-        0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(1417);
+          lookahead == '\r') SKIP(1418);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
@@ -10514,35 +10516,35 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 1413:
-      if (eof) ADVANCE(1421);
+    case 1414:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1603,
         '#', 1594,
-        '$', 17,
-        '&', 3,
+        '$', 18,
+        '&', 4,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
@@ -10550,11 +10552,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1551,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -10563,13 +10565,13 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(1417);
+          lookahead == '\r') SKIP(1418);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
@@ -10582,35 +10584,35 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1552);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 1414:
-      if (eof) ADVANCE(1421);
+    case 1415:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1603,
         '#', 1594,
-        '$', 17,
-        '&', 5,
+        '$', 18,
+        '&', 6,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1572,
         '?', 1603,
         '@', 1584,
@@ -10618,11 +10620,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1557,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -10631,13 +10633,13 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(1417);
+          lookahead == '\r') SKIP(1418);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1571);
       if (lookahead == '+' ||
@@ -10647,35 +10649,35 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1558);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 1415:
-      if (eof) ADVANCE(1421);
+    case 1416:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1603,
         '#', 1594,
-        '$', 17,
-        '&', 6,
+        '$', 18,
+        '&', 7,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
@@ -10683,11 +10685,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1551,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -10696,13 +10698,13 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(1417);
+          lookahead == '\r') SKIP(1418);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
@@ -10715,89 +10717,89 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1552);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1586);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 1416:
-      if (eof) ADVANCE(1421);
+    case 1417:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1603,
-        '$', 17,
-        '&', 2,
+        '$', 18,
+        '&', 3,
         '(', 1520,
-        '0', 21,
-        ';', 1425,
-        '<', 12,
+        '0', 22,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
         'N', 1565,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(1416);
+          lookahead == '\r') SKIP(1417);
       if (lookahead == 'O' ||
-          lookahead == 'o') ADVANCE(11);
+          lookahead == 'o') ADVANCE(12);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
           lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
+          lookahead == 0x2795) ADVANCE(8);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(25);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(26);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 1417:
-      if (eof) ADVANCE(1421);
+    case 1418:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1603,
-        '$', 17,
-        '&', 4,
+        '$', 18,
+        '&', 5,
         '(', 1520,
         ')', 1522,
         '*', 1665,
         '0', 1640,
         '1', 1616,
-        ';', 1425,
-        '<', 12,
+        ';', 1426,
+        '<', 13,
         '=', 1600,
         '?', 1603,
         '@', 1584,
@@ -10805,11 +10807,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         'O', 1636,
         'P', 1577,
         'R', 1563,
-        'T', 13,
+        'T', 14,
         '[', 1435,
         'e', 1547,
         'o', 1645,
-        'p', 15,
+        'p', 16,
         '{', 1524,
         '}', 1526,
         0xbd, 1660,
@@ -10818,152 +10820,152 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2217, 1668,
         0x221e, 1605,
         0x2659, 1580,
-        0x265f, 14,
+        0x265f, 15,
         0x2731, 1671,
       );
       if (lookahead == '\n' ||
-          lookahead == '\r') SKIP(1417);
+          lookahead == '\r') SKIP(1418);
       if (lookahead == 'Z' ||
-          lookahead == 'z') ADVANCE(16);
+          lookahead == 'z') ADVANCE(17);
       if (lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1599);
       if (lookahead == '+' ||
           lookahead == 0x16ed ||
-          lookahead == 0x2795) ADVANCE(7);
+          lookahead == 0x2795) ADVANCE(8);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(8);
+          lookahead == 0x29f8) ADVANCE(9);
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1602);
-      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(22);
+      if (('2' <= lookahead && lookahead <= '9')) ADVANCE(23);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1564);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(145);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) ADVANCE(146);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1604);
-      if (lookahead != 0) ADVANCE(18);
+      if (lookahead != 0) ADVANCE(19);
       END_STATE();
-    case 1418:
-      if (eof) ADVANCE(1421);
+    case 1419:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1613,
         '#', 1592,
-        '$', 1407,
-        '&', 193,
+        '$', 1408,
+        '&', 194,
         '(', 1519,
         ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
         'N', 1567,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
         '[', 1434,
         'e', 1549,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         0xbd, 1659,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
         '+', 1596,
         0x16ed, 1596,
         0x2795, 1596,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1419);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1420);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
-    case 1419:
-      if (eof) ADVANCE(1421);
+    case 1420:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '!', 1613,
-        '$', 1407,
-        '&', 196,
+        '$', 1408,
+        '&', 197,
         '(', 1519,
         ')', 1521,
-        '0', 230,
-        ';', 1424,
-        '<', 946,
+        '0', 231,
+        ';', 1425,
+        '<', 947,
         '=', 1607,
         '?', 1613,
         '@', 1583,
         'N', 1567,
         'P', 1578,
         'R', 1566,
-        'T', 952,
+        'T', 953,
         '[', 1434,
         'e', 1549,
-        'p', 1341,
+        'p', 1342,
         '{', 1523,
         0xbd, 1659,
         0x221e, 1608,
         0x2659, 1579,
-        0x265f, 1340,
-        'O', 231,
-        'o', 231,
-        'Z', 1403,
-        'z', 1403,
+        0x265f, 1341,
+        'O', 232,
+        'o', 232,
+        'Z', 1404,
+        'z', 1404,
         0x2e40, 1606,
         0xff1d, 1606,
-        '+', 215,
-        0x16ed, 215,
-        0x2795, 215,
-        '/', 216,
-        0x2044, 216,
-        0x2215, 216,
-        0x27cb, 216,
-        0x29f8, 216,
+        '+', 216,
+        0x16ed, 216,
+        0x2795, 216,
+        '/', 217,
+        0x2044, 217,
+        0x2215, 217,
+        0x27cb, 217,
+        0x29f8, 217,
       );
       if (('a' <= lookahead && lookahead <= 'h')) ADVANCE(1546);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1609);
-      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('1' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (lookahead == 'B' ||
           lookahead == 'K' ||
           lookahead == 'Q' ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1419);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1420);
       if (set_contains(aux_sym_annotation_token1_character_set_1, 54, lookahead)) ADVANCE(1597);
       END_STATE();
-    case 1420:
-      if (eof) ADVANCE(1421);
+    case 1421:
+      if (eof) ADVANCE(1422);
       ADVANCE_MAP(
         '"', 1439,
-        '%', 1426,
-        '&', 176,
+        '%', 1427,
+        '&', 177,
         '(', 1519,
         ')', 1521,
         '*', 1664,
@@ -10972,7 +10974,7 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         '0', 1642,
         '1', 1615,
         '2', 1658,
-        ';', 1424,
+        ';', 1425,
         '@', 1583,
         'O', 1637,
         'P', 1576,
@@ -11007,7 +11009,7 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
         0x2215, 1650,
         0x2217, 1667,
         0x2659, 1579,
-        0x265f, 1340,
+        0x265f, 1341,
         0x2731, 1670,
         0x2796, 1633,
         0x27cb, 1654,
@@ -11020,53 +11022,48 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 'K' ||
           ('N' <= lookahead && lookahead <= 'R') ||
           (0x2654 <= lookahead && lookahead <= 0x265e)) ADVANCE(1562);
-      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1420);
-      END_STATE();
-    case 1421:
-      ACCEPT_TOKEN(ts_builtin_sym_end);
+      if (set_contains(aux_sym_result_code_token23_character_set_1, 12, lookahead)) SKIP(1421);
       END_STATE();
     case 1422:
-      ACCEPT_TOKEN(sym__empty_line);
-      if (lookahead == '\n') ADVANCE(1422);
-      if (lookahead == '\r') ADVANCE(148);
+      ACCEPT_TOKEN(ts_builtin_sym_end);
       END_STATE();
     case 1423:
       ACCEPT_TOKEN(sym__empty_line);
       if (lookahead == '\n') ADVANCE(1423);
-      if (lookahead == '\r') ADVANCE(153);
+      if (lookahead == '\r') ADVANCE(149);
       END_STATE();
     case 1424:
-      ACCEPT_TOKEN(anon_sym_SEMI);
+      ACCEPT_TOKEN(sym__empty_line);
+      if (lookahead == '\n') ADVANCE(1424);
+      if (lookahead == '\r') ADVANCE(154);
       END_STATE();
     case 1425:
       ACCEPT_TOKEN(anon_sym_SEMI);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
       END_STATE();
     case 1426:
-      ACCEPT_TOKEN(anon_sym_PERCENT);
+      ACCEPT_TOKEN(anon_sym_SEMI);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1427:
-      ACCEPT_TOKEN(aux_sym_rest_of_line_comment_token1);
-      if (lookahead == '\n') ADVANCE(1427);
-      if (lookahead == '\r') ADVANCE(147);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(147);
+      ACCEPT_TOKEN(anon_sym_PERCENT);
       END_STATE();
     case 1428:
       ACCEPT_TOKEN(aux_sym_rest_of_line_comment_token1);
       if (lookahead == '\n') ADVANCE(1428);
-      if (lookahead == '\r') ADVANCE(151);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(151);
+      if (lookahead == '\r') ADVANCE(148);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(148);
       END_STATE();
     case 1429:
       ACCEPT_TOKEN(aux_sym_rest_of_line_comment_token1);
-      if (lookahead == '\n') ADVANCE(1423);
-      if (lookahead == '\r') ADVANCE(153);
+      if (lookahead == '\n') ADVANCE(1429);
+      if (lookahead == '\r') ADVANCE(152);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(152);
       END_STATE();
     case 1430:
       ACCEPT_TOKEN(aux_sym_rest_of_line_comment_token1);
-      if (lookahead == '\n') ADVANCE(1430);
+      if (lookahead == '\n') ADVANCE(1424);
       if (lookahead == '\r') ADVANCE(154);
       END_STATE();
     case 1431:
@@ -11075,22 +11072,24 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       if (lookahead == '\r') ADVANCE(155);
       END_STATE();
     case 1432:
+      ACCEPT_TOKEN(aux_sym_rest_of_line_comment_token1);
+      if (lookahead == '\n') ADVANCE(1432);
+      if (lookahead == '\r') ADVANCE(156);
+      END_STATE();
+    case 1433:
       ACCEPT_TOKEN(sym_rest_of_line_comment_text);
       if (lookahead != 0 &&
           lookahead != '\n' &&
-          lookahead != '\r') ADVANCE(1432);
-      END_STATE();
-    case 1433:
-      ACCEPT_TOKEN(sym__short_section_comment);
+          lookahead != '\r') ADVANCE(1433);
       END_STATE();
     case 1434:
       ACCEPT_TOKEN(anon_sym_LBRACK);
       END_STATE();
     case 1435:
       ACCEPT_TOKEN(anon_sym_LBRACK);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1436:
       ACCEPT_TOKEN(anon_sym_LBRACK);
@@ -11499,36 +11498,36 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1520:
       ACCEPT_TOKEN(sym_variation_delimiter_open);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1521:
       ACCEPT_TOKEN(anon_sym_RPAREN);
       END_STATE();
     case 1522:
       ACCEPT_TOKEN(anon_sym_RPAREN);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1523:
       ACCEPT_TOKEN(anon_sym_LBRACE);
       END_STATE();
     case 1524:
       ACCEPT_TOKEN(anon_sym_LBRACE);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1525:
       ACCEPT_TOKEN(anon_sym_RBRACE);
       END_STATE();
     case 1526:
       ACCEPT_TOKEN(anon_sym_RBRACE);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1527:
       ACCEPT_TOKEN(sym_command_delimiter_open);
@@ -11574,17 +11573,17 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       ADVANCE_MAP(
         '\n', 1544,
         '\r', 1539,
-        '&', 192,
-        '/', 547,
-        0x2044, 547,
-        0x2215, 547,
-        0x27cb, 547,
-        0x29f8, 547,
+        '&', 193,
+        '/', 548,
+        0x2044, 548,
+        0x2215, 548,
+        0x27cb, 548,
+        0x29f8, 548,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       if (lookahead == '.' ||
           lookahead == 0x660 ||
           lookahead == 0x6f0 ||
@@ -11601,11 +11600,11 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       ACCEPT_TOKEN(sym_move_number);
       if (lookahead == '\n') ADVANCE(1544);
       if (lookahead == '\r') ADVANCE(1539);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '&') ADVANCE(204);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+          lookahead == 0x2796) ADVANCE(397);
       if (lookahead == '.' ||
           lookahead == 0x660 ||
           lookahead == 0x6f0 ||
@@ -11637,26 +11636,26 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
     case 1537:
       ACCEPT_TOKEN(sym_move_number);
       if (lookahead == '\n') ADVANCE(1544);
-      if (lookahead == '&') ADVANCE(192);
+      if (lookahead == '&') ADVANCE(193);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(547);
+          lookahead == 0x29f8) ADVANCE(548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1538:
       ACCEPT_TOKEN(sym_move_number);
       if (lookahead == '\n') ADVANCE(1544);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '&') ADVANCE(204);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+          lookahead == 0x2796) ADVANCE(397);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1539:
@@ -11666,53 +11665,53 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1540:
       ACCEPT_TOKEN(sym_move_number);
-      if (lookahead == '&') ADVANCE(192);
-      if (lookahead == '-') ADVANCE(239);
+      if (lookahead == '&') ADVANCE(193);
+      if (lookahead == '-') ADVANCE(240);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(547);
+          lookahead == 0x29f8) ADVANCE(548);
       if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1541:
       ACCEPT_TOKEN(sym_move_number);
-      if (lookahead == '&') ADVANCE(192);
+      if (lookahead == '&') ADVANCE(193);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(547);
+          lookahead == 0x29f8) ADVANCE(548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1542:
       ACCEPT_TOKEN(sym_move_number);
-      if (lookahead == '&') ADVANCE(203);
-      if (lookahead == '-') ADVANCE(238);
+      if (lookahead == '&') ADVANCE(204);
+      if (lookahead == '-') ADVANCE(239);
       if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+          lookahead == 0x2796) ADVANCE(397);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1543:
       ACCEPT_TOKEN(sym_move_number);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '&') ADVANCE(204);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(396);
+          lookahead == 0x2796) ADVANCE(397);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1544:
       ACCEPT_TOKEN(sym_move_number);
-      if (lookahead == '-') ADVANCE(237);
+      if (lookahead == '-') ADVANCE(238);
       if (set_contains(sym_move_number_character_set_2, 19, lookahead)) ADVANCE(1545);
       END_STATE();
     case 1545:
@@ -11724,21 +11723,21 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1547:
       ACCEPT_TOKEN(sym__san_file);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '.') ADVANCE(1199);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '.') ADVANCE(1200);
       if (lookahead == 'p') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1548:
       ACCEPT_TOKEN(sym__san_file);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1549:
       ACCEPT_TOKEN(sym__san_file);
-      if (lookahead == '.') ADVANCE(1199);
+      if (lookahead == '.') ADVANCE(1200);
       if (lookahead == 'p') ADVANCE(1597);
       END_STATE();
     case 1550:
@@ -11746,21 +11745,21 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1551:
       ACCEPT_TOKEN(sym__san_file_immediate);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (lookahead == '.') ADVANCE(1199);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (lookahead == '.') ADVANCE(1200);
       if (lookahead == 'p') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1552:
       ACCEPT_TOKEN(sym__san_file_immediate);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1553:
       ACCEPT_TOKEN(sym__san_file_immediate);
-      if (lookahead == '.') ADVANCE(1199);
+      if (lookahead == '.') ADVANCE(1200);
       if (lookahead == 'p') ADVANCE(1597);
       END_STATE();
     case 1554:
@@ -11774,16 +11773,16 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1557:
       ACCEPT_TOKEN(sym__san_promotable_piece);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
       if (lookahead == 'R') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1558:
       ACCEPT_TOKEN(sym__san_promotable_piece);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1559:
       ACCEPT_TOKEN(sym__san_promotable_piece);
@@ -11804,16 +11803,16 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1563:
       ACCEPT_TOKEN(sym__san_major_or_minor_piece);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
       if (lookahead == 'R') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1564:
       ACCEPT_TOKEN(sym__san_major_or_minor_piece);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1565:
       ACCEPT_TOKEN(sym__san_major_or_minor_piece);
@@ -11834,9 +11833,9 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1569:
       ACCEPT_TOKEN(sym__san_capture_symbol);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1570:
       ACCEPT_TOKEN(sym__san_promotion_symbol);
@@ -11844,79 +11843,79 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
     case 1571:
       ACCEPT_TOKEN(sym__san_promotion_symbol);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 179,
+        '\n', 241,
+        '\r', 2,
+        '&', 180,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(19);
       END_STATE();
     case 1572:
       ACCEPT_TOKEN(sym__san_promotion_symbol);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 179,
+        '\n', 241,
+        '\r', 2,
+        '&', 180,
         '+', 1597,
         '=', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(19);
       END_STATE();
     case 1573:
       ACCEPT_TOKEN(sym__san_promotion_symbol);
       ADVANCE_MAP(
-        '&', 179,
+        '&', 180,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
       END_STATE();
     case 1574:
       ACCEPT_TOKEN(sym__san_promotion_symbol);
       ADVANCE_MAP(
-        '&', 179,
+        '&', 180,
         '+', 1597,
         '=', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
       END_STATE();
     case 1575:
       ACCEPT_TOKEN(sym__san_promotion_symbol);
       ADVANCE_MAP(
-        '&', 185,
+        '&', 186,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
       END_STATE();
     case 1576:
@@ -11924,25 +11923,25 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1577:
       ACCEPT_TOKEN(anon_sym_P);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
       if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(1400);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+          lookahead == 'a') ADVANCE(1401);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1578:
       ACCEPT_TOKEN(anon_sym_P);
       if (lookahead == 'A' ||
-          lookahead == 'a') ADVANCE(1400);
+          lookahead == 'a') ADVANCE(1401);
       END_STATE();
     case 1579:
       ACCEPT_TOKEN(anon_sym_u2659);
       END_STATE();
     case 1580:
       ACCEPT_TOKEN(anon_sym_u2659);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1581:
       ACCEPT_TOKEN(anon_sym_u265fufe0e);
@@ -11955,9 +11954,9 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1584:
       ACCEPT_TOKEN(anon_sym_AT2);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1585:
       ACCEPT_TOKEN(aux_sym__lan_move_by_coordinates_token1);
@@ -11965,36 +11964,36 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
     case 1586:
       ACCEPT_TOKEN(aux_sym__lan_move_by_coordinates_token1);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 189,
+        '\n', 241,
+        '\r', 2,
+        '&', 190,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 225,
-        0x2044, 225,
-        0x2215, 225,
-        0x27cb, 225,
-        0x29f8, 225,
+        '/', 226,
+        0x2044, 226,
+        0x2215, 226,
+        0x27cb, 226,
+        0x29f8, 226,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1590);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 1587:
       ACCEPT_TOKEN(aux_sym__lan_move_by_coordinates_token1);
       ADVANCE_MAP(
-        '&', 189,
+        '&', 190,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 225,
-        0x2044, 225,
-        0x2215, 225,
-        0x27cb, 225,
-        0x29f8, 225,
+        '/', 226,
+        0x2044, 226,
+        0x2215, 226,
+        0x27cb, 226,
+        0x29f8, 226,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
@@ -12006,18 +12005,18 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1589:
       ACCEPT_TOKEN(sym__san_move_castle);
-      if (lookahead == '&') ADVANCE(205);
+      if (lookahead == '&') ADVANCE(206);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1402);
+          lookahead == 0x2796) ADVANCE(1403);
       END_STATE();
     case 1590:
       ACCEPT_TOKEN(sym__san_null_move);
       END_STATE();
     case 1591:
       ACCEPT_TOKEN(sym__san_null_move);
-      if (lookahead == '-') ADVANCE(235);
+      if (lookahead == '-') ADVANCE(236);
       END_STATE();
     case 1592:
       ACCEPT_TOKEN(sym_check_or_mate_condition);
@@ -12025,17 +12024,17 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
     case 1593:
       ACCEPT_TOKEN(sym_check_or_mate_condition);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 191,
+        '\n', 241,
+        '\r', 2,
+        '&', 192,
         '+', 1592,
         0x16ed, 1592,
         0x2795, 1592,
-        '/', 232,
-        0x2044, 232,
-        0x2215, 232,
-        0x27cb, 232,
-        0x29f8, 232,
+        '/', 233,
+        0x2044, 233,
+        0x2215, 233,
+        0x27cb, 233,
+        0x29f8, 233,
       );
       if (lookahead == '-' ||
           lookahead == '=' ||
@@ -12044,17 +12043,17 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0x2796 ||
           lookahead == 0x2e40 ||
           lookahead == 0xff1d) ADVANCE(1597);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 1594:
       ACCEPT_TOKEN(sym_check_or_mate_condition);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1595:
       ACCEPT_TOKEN(sym_check_or_mate_condition);
-      if (lookahead == '&') ADVANCE(175);
+      if (lookahead == '&') ADVANCE(176);
       if (lookahead == '+' ||
           lookahead == 0x16ed ||
           lookahead == 0x2795) ADVANCE(1592);
@@ -12062,15 +12061,15 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
     case 1596:
       ACCEPT_TOKEN(sym_check_or_mate_condition);
       ADVANCE_MAP(
-        '&', 191,
+        '&', 192,
         '+', 1592,
         0x16ed, 1592,
         0x2795, 1592,
-        '/', 232,
-        0x2044, 232,
-        0x2215, 232,
-        0x27cb, 232,
-        0x29f8, 232,
+        '/', 233,
+        0x2044, 233,
+        0x2215, 233,
+        0x27cb, 233,
+        0x29f8, 233,
       );
       if (lookahead == '-' ||
           lookahead == '=' ||
@@ -12085,164 +12084,164 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1598:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
-      if (lookahead == '\n') ADVANCE(240);
+      if (lookahead == '\n') ADVANCE(241);
       END_STATE();
     case 1599:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 179,
+        '\n', 241,
+        '\r', 2,
+        '&', 180,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(19);
       END_STATE();
     case 1600:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 179,
+        '\n', 241,
+        '\r', 2,
+        '&', 180,
         '+', 1597,
         '=', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(19);
       END_STATE();
     case 1601:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 189,
+        '\n', 241,
+        '\r', 2,
+        '&', 190,
         '-', 1591,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 225,
-        0x2044, 225,
-        0x2215, 225,
-        0x27cb, 225,
-        0x29f8, 225,
+        '/', 226,
+        0x2044, 226,
+        0x2215, 226,
+        0x27cb, 226,
+        0x29f8, 226,
       );
       if ((0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1590);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 1602:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '\n', 240,
-        '\r', 1,
-        '&', 189,
+        '\n', 241,
+        '\r', 2,
+        '&', 190,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 225,
-        0x2044, 225,
-        0x2215, 225,
-        0x27cb, 225,
-        0x29f8, 225,
+        '/', 226,
+        0x2044, 226,
+        0x2215, 226,
+        0x27cb, 226,
+        0x29f8, 226,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(1590);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(18);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(19);
       END_STATE();
     case 1603:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
       if (lookahead == '!' ||
           lookahead == '?') ADVANCE(1597);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1604:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1605:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '\n', 213,
-        '\r', 24,
-        '&', 187,
-        '/', 217,
-        0x2044, 217,
-        0x2215, 217,
-        0x27cb, 217,
-        0x29f8, 217,
-      );
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(23);
-      END_STATE();
-    case 1606:
-      ACCEPT_TOKEN(aux_sym_annotation_token1);
-      ADVANCE_MAP(
-        '&', 179,
-        '+', 1597,
-        0x16ed, 1597,
-        0x2795, 1597,
+        '\n', 214,
+        '\r', 25,
+        '&', 188,
         '/', 218,
         0x2044, 218,
         0x2215, 218,
         0x27cb, 218,
         0x29f8, 218,
+      );
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(24);
+      END_STATE();
+    case 1606:
+      ACCEPT_TOKEN(aux_sym_annotation_token1);
+      ADVANCE_MAP(
+        '&', 180,
+        '+', 1597,
+        0x16ed, 1597,
+        0x2795, 1597,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
       END_STATE();
     case 1607:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '&', 179,
+        '&', 180,
         '+', 1597,
         '=', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
       END_STATE();
     case 1608:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
-      if (lookahead == '&') ADVANCE(187);
+      if (lookahead == '&') ADVANCE(188);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(217);
-      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(214);
+          lookahead == 0x29f8) ADVANCE(218);
+      if (set_contains(aux_sym_annotation_token1_character_set_4, 16, lookahead)) ADVANCE(215);
       END_STATE();
     case 1609:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '&', 189,
+        '&', 190,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 225,
-        0x2044, 225,
-        0x2215, 225,
-        0x27cb, 225,
-        0x29f8, 225,
+        '/', 226,
+        0x2044, 226,
+        0x2215, 226,
+        0x27cb, 226,
+        0x29f8, 226,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
@@ -12251,25 +12250,25 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1610:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
-      if (lookahead == '&') ADVANCE(184);
+      if (lookahead == '&') ADVANCE(185);
       END_STATE();
     case 1611:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
       ADVANCE_MAP(
-        '&', 185,
+        '&', 186,
         '+', 1597,
         0x16ed, 1597,
         0x2795, 1597,
-        '/', 218,
-        0x2044, 218,
-        0x2215, 218,
-        0x27cb, 218,
-        0x29f8, 218,
+        '/', 219,
+        0x2044, 219,
+        0x2215, 219,
+        0x27cb, 219,
+        0x29f8, 219,
       );
       END_STATE();
     case 1612:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
-      if (lookahead == '-') ADVANCE(237);
+      if (lookahead == '-') ADVANCE(238);
       END_STATE();
     case 1613:
       ACCEPT_TOKEN(aux_sym_annotation_token1);
@@ -12288,21 +12287,21 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       ADVANCE_MAP(
         '\n', 1540,
         '\r', 1537,
-        '&', 192,
-        'A', 1409,
-        'B', 1409,
-        'a', 1409,
-        'b', 1409,
-        '/', 547,
-        0x2044, 547,
-        0x2215, 547,
-        0x27cb, 547,
-        0x29f8, 547,
+        '&', 193,
+        'A', 1410,
+        'B', 1410,
+        'a', 1410,
+        'b', 1410,
+        '/', 548,
+        0x2044, 548,
+        0x2215, 548,
+        0x27cb, 548,
+        0x29f8, 548,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       if (lookahead == '.' ||
           lookahead == 0x660 ||
           lookahead == 0x6f0 ||
@@ -12313,27 +12312,27 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0xa4f8 ||
           lookahead == 0xa60e ||
           lookahead == 0x1d16d) ADVANCE(1545);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1534);
       END_STATE();
     case 1617:
       ACCEPT_TOKEN(anon_sym_1);
       ADVANCE_MAP(
-        '&', 192,
-        'A', 1409,
-        'B', 1409,
-        'a', 1409,
-        'b', 1409,
-        '/', 547,
-        0x2044, 547,
-        0x2215, 547,
-        0x27cb, 547,
-        0x29f8, 547,
+        '&', 193,
+        'A', 1410,
+        'B', 1410,
+        'a', 1410,
+        'b', 1410,
+        '/', 548,
+        0x2044, 548,
+        0x2215, 548,
+        0x27cb, 548,
+        0x29f8, 548,
       );
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
+          lookahead == 0x2796) ADVANCE(1406);
       if (lookahead == '.' ||
           lookahead == 0x660 ||
           lookahead == 0x6f0 ||
@@ -12344,22 +12343,22 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
           lookahead == 0xa4f8 ||
           lookahead == 0xa60e ||
           lookahead == 0x1d16d) ADVANCE(1545);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
       if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1541);
       END_STATE();
     case 1618:
       ACCEPT_TOKEN(anon_sym_1);
-      if (lookahead == '&') ADVANCE(192);
+      if (lookahead == '&') ADVANCE(193);
       if (lookahead == '/' ||
           lookahead == 0x2044 ||
           lookahead == 0x2215 ||
           lookahead == 0x27cb ||
-          lookahead == 0x29f8) ADVANCE(547);
+          lookahead == 0x29f8) ADVANCE(548);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(1405);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(219);
+          lookahead == 0x2796) ADVANCE(1406);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(220);
       END_STATE();
     case 1619:
       ACCEPT_TOKEN(anon_sym_DASH);
@@ -12414,32 +12413,32 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1636:
       ACCEPT_TOKEN(anon_sym_O);
-      if (lookahead == '\n') ADVANCE(228);
-      if (lookahead == '\r') ADVANCE(20);
-      if (lookahead == '&') ADVANCE(174);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(10);
-      END_STATE();
-    case 1637:
-      ACCEPT_TOKEN(anon_sym_O);
-      if (lookahead == '&') ADVANCE(174);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(229);
-      END_STATE();
-    case 1638:
-      ACCEPT_TOKEN(anon_sym_O);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '\n') ADVANCE(229);
+      if (lookahead == '\r') ADVANCE(21);
+      if (lookahead == '&') ADVANCE(175);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(396);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(229);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(11);
+      END_STATE();
+    case 1637:
+      ACCEPT_TOKEN(anon_sym_O);
+      if (lookahead == '&') ADVANCE(175);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(396);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(230);
+      END_STATE();
+    case 1638:
+      ACCEPT_TOKEN(anon_sym_O);
+      if (lookahead == '&') ADVANCE(204);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(397);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(230);
       END_STATE();
     case 1639:
       ACCEPT_TOKEN(anon_sym_0);
@@ -12448,101 +12447,101 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       ACCEPT_TOKEN(anon_sym_0);
       if (lookahead == '\n') ADVANCE(1542);
       if (lookahead == '\r') ADVANCE(1538);
-      if (lookahead == '&') ADVANCE(174);
+      if (lookahead == '&') ADVANCE(175);
       if (lookahead == 'A' ||
           lookahead == 'B' ||
           lookahead == 'a' ||
-          lookahead == 'b') ADVANCE(1409);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (lookahead == '.' ||
-          lookahead == 0x660 ||
-          lookahead == 0x6f0 ||
-          lookahead == 0x701 ||
-          lookahead == 0x702 ||
-          lookahead == 0x200e ||
-          lookahead == 0x2024 ||
-          lookahead == 0xa4f8 ||
-          lookahead == 0xa60e ||
-          lookahead == 0x1d16d) ADVANCE(1545);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1535);
-      END_STATE();
-    case 1641:
-      ACCEPT_TOKEN(anon_sym_0);
-      if (lookahead == '&') ADVANCE(174);
-      if (lookahead == 'A' ||
-          lookahead == 'B' ||
-          lookahead == 'a' ||
-          lookahead == 'b') ADVANCE(1409);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (lookahead == '.' ||
-          lookahead == 0x660 ||
-          lookahead == 0x6f0 ||
-          lookahead == 0x701 ||
-          lookahead == 0x702 ||
-          lookahead == 0x200e ||
-          lookahead == 0x2024 ||
-          lookahead == 0xa4f8 ||
-          lookahead == 0xa60e ||
-          lookahead == 0x1d16d) ADVANCE(1545);
-      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1406);
-      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1543);
-      END_STATE();
-    case 1642:
-      ACCEPT_TOKEN(anon_sym_0);
-      if (lookahead == '&') ADVANCE(174);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(229);
-      END_STATE();
-    case 1643:
-      ACCEPT_TOKEN(anon_sym_0);
-      if (lookahead == '&') ADVANCE(203);
+          lookahead == 'b') ADVANCE(1410);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(396);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(229);
+      if (lookahead == '.' ||
+          lookahead == 0x660 ||
+          lookahead == 0x6f0 ||
+          lookahead == 0x701 ||
+          lookahead == 0x702 ||
+          lookahead == 0x200e ||
+          lookahead == 0x2024 ||
+          lookahead == 0xa4f8 ||
+          lookahead == 0xa60e ||
+          lookahead == 0x1d16d) ADVANCE(1545);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1535);
+      END_STATE();
+    case 1641:
+      ACCEPT_TOKEN(anon_sym_0);
+      if (lookahead == '&') ADVANCE(175);
+      if (lookahead == 'A' ||
+          lookahead == 'B' ||
+          lookahead == 'a' ||
+          lookahead == 'b') ADVANCE(1410);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(396);
+      if (lookahead == '.' ||
+          lookahead == 0x660 ||
+          lookahead == 0x6f0 ||
+          lookahead == 0x701 ||
+          lookahead == 0x702 ||
+          lookahead == 0x200e ||
+          lookahead == 0x2024 ||
+          lookahead == 0xa4f8 ||
+          lookahead == 0xa60e ||
+          lookahead == 0x1d16d) ADVANCE(1545);
+      if (('0' <= lookahead && lookahead <= '9')) ADVANCE(1407);
+      if (set_contains(aux_sym_result_code_token22_character_set_1, 11, lookahead)) ADVANCE(1543);
+      END_STATE();
+    case 1642:
+      ACCEPT_TOKEN(anon_sym_0);
+      if (lookahead == '&') ADVANCE(175);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(396);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(230);
+      END_STATE();
+    case 1643:
+      ACCEPT_TOKEN(anon_sym_0);
+      if (lookahead == '&') ADVANCE(204);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(397);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(230);
       END_STATE();
     case 1644:
       ACCEPT_TOKEN(anon_sym_o);
       END_STATE();
     case 1645:
       ACCEPT_TOKEN(anon_sym_o);
-      if (lookahead == '\n') ADVANCE(228);
-      if (lookahead == '\r') ADVANCE(20);
-      if (lookahead == '&') ADVANCE(174);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(10);
-      END_STATE();
-    case 1646:
-      ACCEPT_TOKEN(anon_sym_o);
-      if (lookahead == '&') ADVANCE(174);
-      if (lookahead == '-' ||
-          (0x2010 <= lookahead && lookahead <= 0x2014) ||
-          lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(395);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(229);
-      END_STATE();
-    case 1647:
-      ACCEPT_TOKEN(anon_sym_o);
-      if (lookahead == '&') ADVANCE(203);
+      if (lookahead == '\n') ADVANCE(229);
+      if (lookahead == '\r') ADVANCE(21);
+      if (lookahead == '&') ADVANCE(175);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
           lookahead == 0x2796) ADVANCE(396);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(229);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(11);
+      END_STATE();
+    case 1646:
+      ACCEPT_TOKEN(anon_sym_o);
+      if (lookahead == '&') ADVANCE(175);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(396);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(230);
+      END_STATE();
+    case 1647:
+      ACCEPT_TOKEN(anon_sym_o);
+      if (lookahead == '&') ADVANCE(204);
+      if (lookahead == '-' ||
+          (0x2010 <= lookahead && lookahead <= 0x2014) ||
+          lookahead == 0x2212 ||
+          lookahead == 0x2796) ADVANCE(397);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(230);
       END_STATE();
     case 1648:
       ACCEPT_TOKEN(anon_sym_SLASH);
@@ -12582,44 +12581,44 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1660:
       ACCEPT_TOKEN(anon_sym_u00bd);
-      if (lookahead == '\n') ADVANCE(223);
-      if (lookahead == '\r') ADVANCE(19);
-      if (lookahead == '&') ADVANCE(198);
+      if (lookahead == '\n') ADVANCE(224);
+      if (lookahead == '\r') ADVANCE(20);
+      if (lookahead == '&') ADVANCE(199);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(9);
+          lookahead == 0x2796) ADVANCE(213);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(10);
       END_STATE();
     case 1661:
       ACCEPT_TOKEN(anon_sym_u00bd);
-      if (lookahead == '&') ADVANCE(198);
+      if (lookahead == '&') ADVANCE(199);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(224);
+          lookahead == 0x2796) ADVANCE(213);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(225);
       END_STATE();
     case 1662:
       ACCEPT_TOKEN(aux_sym_result_code_token14);
       END_STATE();
     case 1663:
       ACCEPT_TOKEN(aux_sym_result_code_token14);
-      if (lookahead == '&') ADVANCE(198);
+      if (lookahead == '&') ADVANCE(199);
       if (lookahead == '-' ||
           (0x2010 <= lookahead && lookahead <= 0x2014) ||
           lookahead == 0x2212 ||
-          lookahead == 0x2796) ADVANCE(212);
-      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(224);
+          lookahead == 0x2796) ADVANCE(213);
+      if (set_contains(aux_sym_result_code_token20_character_set_1, 15, lookahead)) ADVANCE(225);
       END_STATE();
     case 1664:
       ACCEPT_TOKEN(anon_sym_STAR);
       END_STATE();
     case 1665:
       ACCEPT_TOKEN(anon_sym_STAR);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1666:
       ACCEPT_TOKEN(aux_sym_result_code_token15);
@@ -12629,9 +12628,9 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1668:
       ACCEPT_TOKEN(anon_sym_u2217);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1669:
       ACCEPT_TOKEN(aux_sym_result_code_token16);
@@ -12641,9 +12640,9 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1671:
       ACCEPT_TOKEN(anon_sym_u2731);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1672:
       ACCEPT_TOKEN(aux_sym_result_code_token17);
@@ -12653,9 +12652,9 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1674:
       ACCEPT_TOKEN(anon_sym_u204e);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1675:
       ACCEPT_TOKEN(aux_sym_result_code_token18);
@@ -12665,9 +12664,9 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
       END_STATE();
     case 1677:
       ACCEPT_TOKEN(anon_sym_u066d);
-      if (lookahead == '\n') ADVANCE(240);
-      if (lookahead == '\r') ADVANCE(1);
-      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(18);
+      if (lookahead == '\n') ADVANCE(241);
+      if (lookahead == '\r') ADVANCE(2);
+      if (set_contains(extras_character_set_2, 10, lookahead)) ADVANCE(19);
       END_STATE();
     case 1678:
       ACCEPT_TOKEN(aux_sym_result_code_token19);
@@ -12691,251 +12690,251 @@ static bool ts_lex(TSLexer *lexer, TSStateId state) {
 
 static const TSLexerMode ts_lex_modes[STATE_COUNT] = {
   [0] = {.lex_state = 0, .external_lex_state = 1},
-  [1] = {.lex_state = 1416, .external_lex_state = 2},
-  [2] = {.lex_state = 1412, .external_lex_state = 2},
-  [3] = {.lex_state = 1412, .external_lex_state = 2},
-  [4] = {.lex_state = 160, .external_lex_state = 3},
-  [5] = {.lex_state = 160, .external_lex_state = 3},
-  [6] = {.lex_state = 160, .external_lex_state = 3},
-  [7] = {.lex_state = 1416, .external_lex_state = 2},
-  [8] = {.lex_state = 1416, .external_lex_state = 2},
-  [9] = {.lex_state = 1414, .external_lex_state = 2},
-  [10] = {.lex_state = 1415, .external_lex_state = 2},
-  [11] = {.lex_state = 1413, .external_lex_state = 2},
-  [12] = {.lex_state = 1414, .external_lex_state = 2},
-  [13] = {.lex_state = 1412, .external_lex_state = 2},
-  [14] = {.lex_state = 1414, .external_lex_state = 2},
-  [15] = {.lex_state = 1410, .external_lex_state = 4},
-  [16] = {.lex_state = 152, .external_lex_state = 3},
-  [17] = {.lex_state = 152, .external_lex_state = 3},
-  [18] = {.lex_state = 152, .external_lex_state = 3},
-  [19] = {.lex_state = 1412, .external_lex_state = 2},
-  [20] = {.lex_state = 1412, .external_lex_state = 2},
-  [21] = {.lex_state = 1418, .external_lex_state = 3},
-  [22] = {.lex_state = 1412, .external_lex_state = 2},
-  [23] = {.lex_state = 1412, .external_lex_state = 2},
-  [24] = {.lex_state = 1412, .external_lex_state = 2},
-  [25] = {.lex_state = 1418, .external_lex_state = 3},
-  [26] = {.lex_state = 1412, .external_lex_state = 2},
-  [27] = {.lex_state = 1412, .external_lex_state = 2},
-  [28] = {.lex_state = 1412, .external_lex_state = 2},
-  [29] = {.lex_state = 1412, .external_lex_state = 2},
-  [30] = {.lex_state = 1412, .external_lex_state = 2},
-  [31] = {.lex_state = 1410, .external_lex_state = 4},
-  [32] = {.lex_state = 1412, .external_lex_state = 2},
-  [33] = {.lex_state = 1412, .external_lex_state = 2},
-  [34] = {.lex_state = 1412, .external_lex_state = 2},
-  [35] = {.lex_state = 1412, .external_lex_state = 2},
-  [36] = {.lex_state = 1412, .external_lex_state = 2},
-  [37] = {.lex_state = 1412, .external_lex_state = 2},
-  [38] = {.lex_state = 1412, .external_lex_state = 2},
-  [39] = {.lex_state = 1412, .external_lex_state = 2},
-  [40] = {.lex_state = 1412, .external_lex_state = 2},
-  [41] = {.lex_state = 163, .external_lex_state = 3},
-  [42] = {.lex_state = 1412, .external_lex_state = 2},
-  [43] = {.lex_state = 1412, .external_lex_state = 2},
-  [44] = {.lex_state = 1412, .external_lex_state = 2},
-  [45] = {.lex_state = 1412, .external_lex_state = 2},
-  [46] = {.lex_state = 161, .external_lex_state = 3},
-  [47] = {.lex_state = 1412, .external_lex_state = 2},
-  [48] = {.lex_state = 1418, .external_lex_state = 3},
-  [49] = {.lex_state = 1412, .external_lex_state = 2},
-  [50] = {.lex_state = 164, .external_lex_state = 3},
-  [51] = {.lex_state = 1412, .external_lex_state = 2},
-  [52] = {.lex_state = 1412, .external_lex_state = 2},
-  [53] = {.lex_state = 1412, .external_lex_state = 2},
-  [54] = {.lex_state = 1412, .external_lex_state = 2},
-  [55] = {.lex_state = 1412, .external_lex_state = 2},
-  [56] = {.lex_state = 1412, .external_lex_state = 2},
-  [57] = {.lex_state = 1412, .external_lex_state = 2},
-  [58] = {.lex_state = 1412, .external_lex_state = 2},
-  [59] = {.lex_state = 1412, .external_lex_state = 2},
-  [60] = {.lex_state = 1412, .external_lex_state = 2},
-  [61] = {.lex_state = 1412, .external_lex_state = 2},
-  [62] = {.lex_state = 163, .external_lex_state = 3},
-  [63] = {.lex_state = 1412, .external_lex_state = 2},
-  [64] = {.lex_state = 1412, .external_lex_state = 2},
-  [65] = {.lex_state = 1412, .external_lex_state = 2},
-  [66] = {.lex_state = 1412, .external_lex_state = 2},
-  [67] = {.lex_state = 163, .external_lex_state = 3},
-  [68] = {.lex_state = 1412, .external_lex_state = 2},
-  [69] = {.lex_state = 152, .external_lex_state = 3},
-  [70] = {.lex_state = 152, .external_lex_state = 3},
-  [71] = {.lex_state = 150, .external_lex_state = 5},
-  [72] = {.lex_state = 154, .external_lex_state = 5},
-  [73] = {.lex_state = 160, .external_lex_state = 3},
-  [74] = {.lex_state = 160, .external_lex_state = 3},
-  [75] = {.lex_state = 160, .external_lex_state = 3},
-  [76] = {.lex_state = 160, .external_lex_state = 3},
-  [77] = {.lex_state = 160, .external_lex_state = 3},
-  [78] = {.lex_state = 160, .external_lex_state = 3},
-  [79] = {.lex_state = 160, .external_lex_state = 3},
-  [80] = {.lex_state = 160, .external_lex_state = 3},
-  [81] = {.lex_state = 160, .external_lex_state = 3},
-  [82] = {.lex_state = 160, .external_lex_state = 3},
-  [83] = {.lex_state = 160, .external_lex_state = 3},
-  [84] = {.lex_state = 160, .external_lex_state = 3},
-  [85] = {.lex_state = 160, .external_lex_state = 3},
-  [86] = {.lex_state = 160, .external_lex_state = 3},
-  [87] = {.lex_state = 160, .external_lex_state = 3},
-  [88] = {.lex_state = 160, .external_lex_state = 3},
-  [89] = {.lex_state = 160, .external_lex_state = 3},
-  [90] = {.lex_state = 160, .external_lex_state = 3},
-  [91] = {.lex_state = 160, .external_lex_state = 3},
-  [92] = {.lex_state = 1418, .external_lex_state = 3},
-  [93] = {.lex_state = 160, .external_lex_state = 3},
-  [94] = {.lex_state = 152, .external_lex_state = 3},
-  [95] = {.lex_state = 152, .external_lex_state = 3},
-  [96] = {.lex_state = 160, .external_lex_state = 3},
-  [97] = {.lex_state = 160, .external_lex_state = 3},
-  [98] = {.lex_state = 160, .external_lex_state = 3},
-  [99] = {.lex_state = 160, .external_lex_state = 3},
-  [100] = {.lex_state = 160, .external_lex_state = 3},
-  [101] = {.lex_state = 160, .external_lex_state = 3},
-  [102] = {.lex_state = 160, .external_lex_state = 3},
-  [103] = {.lex_state = 160, .external_lex_state = 3},
-  [104] = {.lex_state = 160, .external_lex_state = 3},
-  [105] = {.lex_state = 1418, .external_lex_state = 3},
-  [106] = {.lex_state = 160, .external_lex_state = 3},
-  [107] = {.lex_state = 160, .external_lex_state = 3},
-  [108] = {.lex_state = 160, .external_lex_state = 3},
-  [109] = {.lex_state = 160, .external_lex_state = 3},
-  [110] = {.lex_state = 152, .external_lex_state = 3},
-  [111] = {.lex_state = 160, .external_lex_state = 3},
-  [112] = {.lex_state = 152, .external_lex_state = 3},
-  [113] = {.lex_state = 160, .external_lex_state = 3},
-  [114] = {.lex_state = 1418, .external_lex_state = 3},
-  [115] = {.lex_state = 170},
-  [116] = {.lex_state = 1418, .external_lex_state = 3},
-  [117] = {.lex_state = 1418, .external_lex_state = 3},
-  [118] = {.lex_state = 169},
-  [119] = {.lex_state = 170},
+  [1] = {.lex_state = 1417, .external_lex_state = 2},
+  [2] = {.lex_state = 1413, .external_lex_state = 2},
+  [3] = {.lex_state = 1413, .external_lex_state = 2},
+  [4] = {.lex_state = 161, .external_lex_state = 3},
+  [5] = {.lex_state = 161, .external_lex_state = 3},
+  [6] = {.lex_state = 161, .external_lex_state = 3},
+  [7] = {.lex_state = 1417, .external_lex_state = 2},
+  [8] = {.lex_state = 1417, .external_lex_state = 2},
+  [9] = {.lex_state = 1415, .external_lex_state = 2},
+  [10] = {.lex_state = 1416, .external_lex_state = 2},
+  [11] = {.lex_state = 1414, .external_lex_state = 2},
+  [12] = {.lex_state = 1415, .external_lex_state = 2},
+  [13] = {.lex_state = 1413, .external_lex_state = 2},
+  [14] = {.lex_state = 1415, .external_lex_state = 2},
+  [15] = {.lex_state = 1411, .external_lex_state = 4},
+  [16] = {.lex_state = 153, .external_lex_state = 3},
+  [17] = {.lex_state = 153, .external_lex_state = 3},
+  [18] = {.lex_state = 153, .external_lex_state = 3},
+  [19] = {.lex_state = 1413, .external_lex_state = 2},
+  [20] = {.lex_state = 1413, .external_lex_state = 2},
+  [21] = {.lex_state = 1419, .external_lex_state = 3},
+  [22] = {.lex_state = 1413, .external_lex_state = 2},
+  [23] = {.lex_state = 1413, .external_lex_state = 2},
+  [24] = {.lex_state = 1413, .external_lex_state = 2},
+  [25] = {.lex_state = 1419, .external_lex_state = 3},
+  [26] = {.lex_state = 1413, .external_lex_state = 2},
+  [27] = {.lex_state = 1413, .external_lex_state = 2},
+  [28] = {.lex_state = 1413, .external_lex_state = 2},
+  [29] = {.lex_state = 1413, .external_lex_state = 2},
+  [30] = {.lex_state = 1413, .external_lex_state = 2},
+  [31] = {.lex_state = 1411, .external_lex_state = 4},
+  [32] = {.lex_state = 1413, .external_lex_state = 2},
+  [33] = {.lex_state = 1413, .external_lex_state = 2},
+  [34] = {.lex_state = 1413, .external_lex_state = 2},
+  [35] = {.lex_state = 1413, .external_lex_state = 2},
+  [36] = {.lex_state = 1413, .external_lex_state = 2},
+  [37] = {.lex_state = 1413, .external_lex_state = 2},
+  [38] = {.lex_state = 1413, .external_lex_state = 2},
+  [39] = {.lex_state = 1413, .external_lex_state = 2},
+  [40] = {.lex_state = 1413, .external_lex_state = 2},
+  [41] = {.lex_state = 164, .external_lex_state = 3},
+  [42] = {.lex_state = 1413, .external_lex_state = 2},
+  [43] = {.lex_state = 1413, .external_lex_state = 2},
+  [44] = {.lex_state = 1413, .external_lex_state = 2},
+  [45] = {.lex_state = 1413, .external_lex_state = 2},
+  [46] = {.lex_state = 162, .external_lex_state = 3},
+  [47] = {.lex_state = 1413, .external_lex_state = 2},
+  [48] = {.lex_state = 1419, .external_lex_state = 3},
+  [49] = {.lex_state = 1413, .external_lex_state = 2},
+  [50] = {.lex_state = 165, .external_lex_state = 3},
+  [51] = {.lex_state = 1413, .external_lex_state = 2},
+  [52] = {.lex_state = 1413, .external_lex_state = 2},
+  [53] = {.lex_state = 1413, .external_lex_state = 2},
+  [54] = {.lex_state = 1413, .external_lex_state = 2},
+  [55] = {.lex_state = 1413, .external_lex_state = 2},
+  [56] = {.lex_state = 1413, .external_lex_state = 2},
+  [57] = {.lex_state = 1413, .external_lex_state = 2},
+  [58] = {.lex_state = 1413, .external_lex_state = 2},
+  [59] = {.lex_state = 1413, .external_lex_state = 2},
+  [60] = {.lex_state = 1413, .external_lex_state = 2},
+  [61] = {.lex_state = 1413, .external_lex_state = 2},
+  [62] = {.lex_state = 164, .external_lex_state = 3},
+  [63] = {.lex_state = 1413, .external_lex_state = 2},
+  [64] = {.lex_state = 1413, .external_lex_state = 2},
+  [65] = {.lex_state = 1413, .external_lex_state = 2},
+  [66] = {.lex_state = 1413, .external_lex_state = 2},
+  [67] = {.lex_state = 164, .external_lex_state = 3},
+  [68] = {.lex_state = 1413, .external_lex_state = 2},
+  [69] = {.lex_state = 153, .external_lex_state = 3},
+  [70] = {.lex_state = 153, .external_lex_state = 3},
+  [71] = {.lex_state = 151, .external_lex_state = 5},
+  [72] = {.lex_state = 155, .external_lex_state = 5},
+  [73] = {.lex_state = 161, .external_lex_state = 3},
+  [74] = {.lex_state = 161, .external_lex_state = 3},
+  [75] = {.lex_state = 161, .external_lex_state = 3},
+  [76] = {.lex_state = 161, .external_lex_state = 3},
+  [77] = {.lex_state = 161, .external_lex_state = 3},
+  [78] = {.lex_state = 161, .external_lex_state = 3},
+  [79] = {.lex_state = 161, .external_lex_state = 3},
+  [80] = {.lex_state = 161, .external_lex_state = 3},
+  [81] = {.lex_state = 161, .external_lex_state = 3},
+  [82] = {.lex_state = 161, .external_lex_state = 3},
+  [83] = {.lex_state = 161, .external_lex_state = 3},
+  [84] = {.lex_state = 161, .external_lex_state = 3},
+  [85] = {.lex_state = 161, .external_lex_state = 3},
+  [86] = {.lex_state = 161, .external_lex_state = 3},
+  [87] = {.lex_state = 161, .external_lex_state = 3},
+  [88] = {.lex_state = 161, .external_lex_state = 3},
+  [89] = {.lex_state = 161, .external_lex_state = 3},
+  [90] = {.lex_state = 161, .external_lex_state = 3},
+  [91] = {.lex_state = 161, .external_lex_state = 3},
+  [92] = {.lex_state = 1419, .external_lex_state = 3},
+  [93] = {.lex_state = 161, .external_lex_state = 3},
+  [94] = {.lex_state = 153, .external_lex_state = 3},
+  [95] = {.lex_state = 153, .external_lex_state = 3},
+  [96] = {.lex_state = 161, .external_lex_state = 3},
+  [97] = {.lex_state = 161, .external_lex_state = 3},
+  [98] = {.lex_state = 161, .external_lex_state = 3},
+  [99] = {.lex_state = 161, .external_lex_state = 3},
+  [100] = {.lex_state = 161, .external_lex_state = 3},
+  [101] = {.lex_state = 161, .external_lex_state = 3},
+  [102] = {.lex_state = 161, .external_lex_state = 3},
+  [103] = {.lex_state = 161, .external_lex_state = 3},
+  [104] = {.lex_state = 161, .external_lex_state = 3},
+  [105] = {.lex_state = 1419, .external_lex_state = 3},
+  [106] = {.lex_state = 161, .external_lex_state = 3},
+  [107] = {.lex_state = 161, .external_lex_state = 3},
+  [108] = {.lex_state = 161, .external_lex_state = 3},
+  [109] = {.lex_state = 161, .external_lex_state = 3},
+  [110] = {.lex_state = 153, .external_lex_state = 3},
+  [111] = {.lex_state = 161, .external_lex_state = 3},
+  [112] = {.lex_state = 153, .external_lex_state = 3},
+  [113] = {.lex_state = 161, .external_lex_state = 3},
+  [114] = {.lex_state = 1419, .external_lex_state = 3},
+  [115] = {.lex_state = 171},
+  [116] = {.lex_state = 1419, .external_lex_state = 3},
+  [117] = {.lex_state = 1419, .external_lex_state = 3},
+  [118] = {.lex_state = 170},
+  [119] = {.lex_state = 171},
   [120] = {.lex_state = 0},
-  [121] = {.lex_state = 170},
+  [121] = {.lex_state = 171},
   [122] = {.lex_state = 0},
-  [123] = {.lex_state = 170},
+  [123] = {.lex_state = 171},
   [124] = {.lex_state = 0},
-  [125] = {.lex_state = 220},
-  [126] = {.lex_state = 1416, .external_lex_state = 2},
-  [127] = {.lex_state = 1416, .external_lex_state = 2},
-  [128] = {.lex_state = 220},
-  [129] = {.lex_state = 1416, .external_lex_state = 2},
-  [130] = {.lex_state = 1416, .external_lex_state = 2},
-  [131] = {.lex_state = 220},
-  [132] = {.lex_state = 220},
-  [133] = {.lex_state = 220},
-  [134] = {.lex_state = 1411, .external_lex_state = 4},
-  [135] = {.lex_state = 162, .external_lex_state = 3},
-  [136] = {.lex_state = 162, .external_lex_state = 3},
-  [137] = {.lex_state = 165, .external_lex_state = 3},
-  [138] = {.lex_state = 166, .external_lex_state = 3},
-  [139] = {.lex_state = 1411, .external_lex_state = 4},
-  [140] = {.lex_state = 1416, .external_lex_state = 2},
-  [141] = {.lex_state = 1416, .external_lex_state = 2},
-  [142] = {.lex_state = 162, .external_lex_state = 3},
-  [143] = {.lex_state = 1416, .external_lex_state = 2},
-  [144] = {.lex_state = 1416, .external_lex_state = 2},
-  [145] = {.lex_state = 1416, .external_lex_state = 2},
-  [146] = {.lex_state = 1416, .external_lex_state = 2},
-  [147] = {.lex_state = 1416, .external_lex_state = 2},
-  [148] = {.lex_state = 1416, .external_lex_state = 2},
-  [149] = {.lex_state = 1416, .external_lex_state = 2},
-  [150] = {.lex_state = 1416, .external_lex_state = 2},
-  [151] = {.lex_state = 1416, .external_lex_state = 2},
-  [152] = {.lex_state = 1416, .external_lex_state = 2},
-  [153] = {.lex_state = 1416, .external_lex_state = 2},
-  [154] = {.lex_state = 1416, .external_lex_state = 2},
-  [155] = {.lex_state = 155, .external_lex_state = 5},
-  [156] = {.lex_state = 1416, .external_lex_state = 2},
-  [157] = {.lex_state = 1416, .external_lex_state = 2},
-  [158] = {.lex_state = 1416, .external_lex_state = 2},
-  [159] = {.lex_state = 1416, .external_lex_state = 2},
-  [160] = {.lex_state = 1418, .external_lex_state = 3},
-  [161] = {.lex_state = 1418, .external_lex_state = 3},
-  [162] = {.lex_state = 1418, .external_lex_state = 3},
-  [163] = {.lex_state = 1418, .external_lex_state = 3},
-  [164] = {.lex_state = 1418, .external_lex_state = 3},
-  [165] = {.lex_state = 1418, .external_lex_state = 3},
-  [166] = {.lex_state = 1418, .external_lex_state = 3},
-  [167] = {.lex_state = 1418, .external_lex_state = 3},
-  [168] = {.lex_state = 1418, .external_lex_state = 3},
-  [169] = {.lex_state = 1418, .external_lex_state = 3},
-  [170] = {.lex_state = 1418, .external_lex_state = 3},
-  [171] = {.lex_state = 1418, .external_lex_state = 3},
-  [172] = {.lex_state = 1418, .external_lex_state = 3},
-  [173] = {.lex_state = 1418, .external_lex_state = 3},
-  [174] = {.lex_state = 1418, .external_lex_state = 3},
-  [175] = {.lex_state = 1418, .external_lex_state = 3},
-  [176] = {.lex_state = 1418, .external_lex_state = 3},
-  [177] = {.lex_state = 1418, .external_lex_state = 3},
-  [178] = {.lex_state = 1418, .external_lex_state = 3},
-  [179] = {.lex_state = 1418, .external_lex_state = 3},
-  [180] = {.lex_state = 1418, .external_lex_state = 3},
-  [181] = {.lex_state = 1418, .external_lex_state = 3},
-  [182] = {.lex_state = 1418, .external_lex_state = 3},
-  [183] = {.lex_state = 1418, .external_lex_state = 3},
-  [184] = {.lex_state = 1418, .external_lex_state = 3},
-  [185] = {.lex_state = 1418, .external_lex_state = 3},
+  [125] = {.lex_state = 221},
+  [126] = {.lex_state = 1417, .external_lex_state = 2},
+  [127] = {.lex_state = 1417, .external_lex_state = 2},
+  [128] = {.lex_state = 221},
+  [129] = {.lex_state = 1417, .external_lex_state = 2},
+  [130] = {.lex_state = 1417, .external_lex_state = 2},
+  [131] = {.lex_state = 221},
+  [132] = {.lex_state = 221},
+  [133] = {.lex_state = 221},
+  [134] = {.lex_state = 1412, .external_lex_state = 4},
+  [135] = {.lex_state = 163, .external_lex_state = 3},
+  [136] = {.lex_state = 163, .external_lex_state = 3},
+  [137] = {.lex_state = 166, .external_lex_state = 3},
+  [138] = {.lex_state = 167, .external_lex_state = 3},
+  [139] = {.lex_state = 1412, .external_lex_state = 4},
+  [140] = {.lex_state = 1417, .external_lex_state = 2},
+  [141] = {.lex_state = 1417, .external_lex_state = 2},
+  [142] = {.lex_state = 163, .external_lex_state = 3},
+  [143] = {.lex_state = 1417, .external_lex_state = 2},
+  [144] = {.lex_state = 1417, .external_lex_state = 2},
+  [145] = {.lex_state = 1417, .external_lex_state = 2},
+  [146] = {.lex_state = 1417, .external_lex_state = 2},
+  [147] = {.lex_state = 1417, .external_lex_state = 2},
+  [148] = {.lex_state = 1417, .external_lex_state = 2},
+  [149] = {.lex_state = 1417, .external_lex_state = 2},
+  [150] = {.lex_state = 1417, .external_lex_state = 2},
+  [151] = {.lex_state = 1417, .external_lex_state = 2},
+  [152] = {.lex_state = 1417, .external_lex_state = 2},
+  [153] = {.lex_state = 1417, .external_lex_state = 2},
+  [154] = {.lex_state = 1417, .external_lex_state = 2},
+  [155] = {.lex_state = 156, .external_lex_state = 5},
+  [156] = {.lex_state = 1417, .external_lex_state = 2},
+  [157] = {.lex_state = 1417, .external_lex_state = 2},
+  [158] = {.lex_state = 1417, .external_lex_state = 2},
+  [159] = {.lex_state = 1417, .external_lex_state = 2},
+  [160] = {.lex_state = 1419, .external_lex_state = 3},
+  [161] = {.lex_state = 1419, .external_lex_state = 3},
+  [162] = {.lex_state = 1419, .external_lex_state = 3},
+  [163] = {.lex_state = 1419, .external_lex_state = 3},
+  [164] = {.lex_state = 1419, .external_lex_state = 3},
+  [165] = {.lex_state = 1419, .external_lex_state = 3},
+  [166] = {.lex_state = 1419, .external_lex_state = 3},
+  [167] = {.lex_state = 1419, .external_lex_state = 3},
+  [168] = {.lex_state = 1419, .external_lex_state = 3},
+  [169] = {.lex_state = 1419, .external_lex_state = 3},
+  [170] = {.lex_state = 1419, .external_lex_state = 3},
+  [171] = {.lex_state = 1419, .external_lex_state = 3},
+  [172] = {.lex_state = 1419, .external_lex_state = 3},
+  [173] = {.lex_state = 1419, .external_lex_state = 3},
+  [174] = {.lex_state = 1419, .external_lex_state = 3},
+  [175] = {.lex_state = 1419, .external_lex_state = 3},
+  [176] = {.lex_state = 1419, .external_lex_state = 3},
+  [177] = {.lex_state = 1419, .external_lex_state = 3},
+  [178] = {.lex_state = 1419, .external_lex_state = 3},
+  [179] = {.lex_state = 1419, .external_lex_state = 3},
+  [180] = {.lex_state = 1419, .external_lex_state = 3},
+  [181] = {.lex_state = 1419, .external_lex_state = 3},
+  [182] = {.lex_state = 1419, .external_lex_state = 3},
+  [183] = {.lex_state = 1419, .external_lex_state = 3},
+  [184] = {.lex_state = 1419, .external_lex_state = 3},
+  [185] = {.lex_state = 1419, .external_lex_state = 3},
   [186] = {.lex_state = 0},
   [187] = {.lex_state = 0},
-  [188] = {.lex_state = 1418, .external_lex_state = 3},
-  [189] = {.lex_state = 1418, .external_lex_state = 3},
-  [190] = {.lex_state = 1418, .external_lex_state = 3},
-  [191] = {.lex_state = 1418, .external_lex_state = 3},
-  [192] = {.lex_state = 1418, .external_lex_state = 3},
+  [188] = {.lex_state = 1419, .external_lex_state = 3},
+  [189] = {.lex_state = 1419, .external_lex_state = 3},
+  [190] = {.lex_state = 1419, .external_lex_state = 3},
+  [191] = {.lex_state = 1419, .external_lex_state = 3},
+  [192] = {.lex_state = 1419, .external_lex_state = 3},
   [193] = {.lex_state = 0},
-  [194] = {.lex_state = 1418, .external_lex_state = 3},
-  [195] = {.lex_state = 1418, .external_lex_state = 3},
-  [196] = {.lex_state = 1418, .external_lex_state = 3},
-  [197] = {.lex_state = 1418, .external_lex_state = 3},
-  [198] = {.lex_state = 956},
+  [194] = {.lex_state = 1419, .external_lex_state = 3},
+  [195] = {.lex_state = 1419, .external_lex_state = 3},
+  [196] = {.lex_state = 1419, .external_lex_state = 3},
+  [197] = {.lex_state = 1419, .external_lex_state = 3},
+  [198] = {.lex_state = 957},
   [199] = {.lex_state = 0},
-  [200] = {.lex_state = 956},
-  [201] = {.lex_state = 956},
-  [202] = {.lex_state = 956},
-  [203] = {.lex_state = 956},
-  [204] = {.lex_state = 956},
-  [205] = {.lex_state = 956},
-  [206] = {.lex_state = 956},
-  [207] = {.lex_state = 956},
-  [208] = {.lex_state = 956},
-  [209] = {.lex_state = 956},
-  [210] = {.lex_state = 254},
-  [211] = {.lex_state = 254},
-  [212] = {.lex_state = 254},
-  [213] = {.lex_state = 254},
-  [214] = {.lex_state = 254},
-  [215] = {.lex_state = 254},
-  [216] = {.lex_state = 254},
-  [217] = {.lex_state = 254},
-  [218] = {.lex_state = 254},
-  [219] = {.lex_state = 1415},
-  [220] = {.lex_state = 220},
-  [221] = {.lex_state = 1415},
-  [222] = {.lex_state = 1415},
-  [223] = {.lex_state = 956},
-  [224] = {.lex_state = 956},
-  [225] = {.lex_state = 956},
-  [226] = {.lex_state = 956},
-  [227] = {.lex_state = 956},
+  [200] = {.lex_state = 957},
+  [201] = {.lex_state = 957},
+  [202] = {.lex_state = 957},
+  [203] = {.lex_state = 957},
+  [204] = {.lex_state = 957},
+  [205] = {.lex_state = 957},
+  [206] = {.lex_state = 957},
+  [207] = {.lex_state = 957},
+  [208] = {.lex_state = 957},
+  [209] = {.lex_state = 957},
+  [210] = {.lex_state = 255},
+  [211] = {.lex_state = 255},
+  [212] = {.lex_state = 255},
+  [213] = {.lex_state = 255},
+  [214] = {.lex_state = 255},
+  [215] = {.lex_state = 255},
+  [216] = {.lex_state = 255},
+  [217] = {.lex_state = 255},
+  [218] = {.lex_state = 255},
+  [219] = {.lex_state = 1416},
+  [220] = {.lex_state = 221},
+  [221] = {.lex_state = 1416},
+  [222] = {.lex_state = 1416},
+  [223] = {.lex_state = 957},
+  [224] = {.lex_state = 957},
+  [225] = {.lex_state = 957},
+  [226] = {.lex_state = 957},
+  [227] = {.lex_state = 957},
   [228] = {.lex_state = 0},
   [229] = {.lex_state = 0},
-  [230] = {.lex_state = 254},
-  [231] = {.lex_state = 254},
+  [230] = {.lex_state = 255},
+  [231] = {.lex_state = 255},
   [232] = {.lex_state = 0},
-  [233] = {.lex_state = 955},
+  [233] = {.lex_state = 956},
   [234] = {.lex_state = 0},
   [235] = {.lex_state = 0},
-  [236] = {.lex_state = 1415},
+  [236] = {.lex_state = 1416},
   [237] = {.lex_state = 0},
   [238] = {.lex_state = 0},
-  [239] = {.lex_state = 955},
+  [239] = {.lex_state = 956},
   [240] = {.lex_state = 0},
   [241] = {.lex_state = 0},
   [242] = {.lex_state = 0},
   [243] = {.lex_state = 0},
   [244] = {.lex_state = 0},
-  [245] = {.lex_state = 254},
+  [245] = {.lex_state = 255},
   [246] = {.lex_state = 0},
   [247] = {.lex_state = 0},
   [248] = {.lex_state = 0},
@@ -12944,19 +12943,19 @@ static const TSLexerMode ts_lex_modes[STATE_COUNT] = {
   [251] = {.lex_state = 0},
   [252] = {.lex_state = 0},
   [253] = {.lex_state = 0},
-  [254] = {.lex_state = 254},
+  [254] = {.lex_state = 255},
   [255] = {.lex_state = 0},
   [256] = {.lex_state = 0},
   [257] = {.lex_state = 0},
   [258] = {.lex_state = 0},
-  [259] = {.lex_state = 254},
+  [259] = {.lex_state = 255},
   [260] = {.lex_state = 0},
   [261] = {.lex_state = 0},
   [262] = {.lex_state = 0},
   [263] = {.lex_state = 0},
   [264] = {.lex_state = 0},
-  [265] = {.lex_state = 1408},
-  [266] = {.lex_state = 254},
+  [265] = {.lex_state = 1409},
+  [266] = {.lex_state = 255},
   [267] = {.lex_state = 0},
   [268] = {.lex_state = 0},
   [269] = {.lex_state = 0},
@@ -12969,8 +12968,8 @@ static const TSLexerMode ts_lex_modes[STATE_COUNT] = {
   [276] = {.lex_state = 0},
   [277] = {.lex_state = 0},
   [278] = {.lex_state = 0},
-  [279] = {.lex_state = 1418},
-  [280] = {.lex_state = 254},
+  [279] = {.lex_state = 1419},
+  [280] = {.lex_state = 255},
   [281] = {.lex_state = 0},
   [282] = {.lex_state = 0},
   [283] = {.lex_state = 0},
@@ -12980,37 +12979,37 @@ static const TSLexerMode ts_lex_modes[STATE_COUNT] = {
   [287] = {.lex_state = 0},
   [288] = {.lex_state = 0},
   [289] = {.lex_state = 0},
-  [290] = {.lex_state = 254},
-  [291] = {.lex_state = 254},
-  [292] = {.lex_state = 254},
+  [290] = {.lex_state = 255},
+  [291] = {.lex_state = 255},
+  [292] = {.lex_state = 255},
   [293] = {.lex_state = 0},
   [294] = {.lex_state = 0},
-  [295] = {.lex_state = 220},
+  [295] = {.lex_state = 221},
   [296] = {.lex_state = 0},
-  [297] = {.lex_state = 220},
+  [297] = {.lex_state = 221},
   [298] = {.lex_state = 0},
   [299] = {.lex_state = 1532},
-  [300] = {.lex_state = 1432},
-  [301] = {.lex_state = 220},
-  [302] = {.lex_state = 1432},
-  [303] = {.lex_state = 392},
+  [300] = {.lex_state = 1433},
+  [301] = {.lex_state = 221},
+  [302] = {.lex_state = 1433},
+  [303] = {.lex_state = 393},
   [304] = {.lex_state = 0},
   [305] = {.lex_state = 0},
   [306] = {.lex_state = 0},
   [307] = {.lex_state = 0},
-  [308] = {.lex_state = 1432},
-  [309] = {.lex_state = 1432},
+  [308] = {.lex_state = 1433},
+  [309] = {.lex_state = 1433},
   [310] = {.lex_state = 0},
-  [311] = {.lex_state = 392},
-  [312] = {.lex_state = 1432},
-  [313] = {.lex_state = 955},
+  [311] = {.lex_state = 393},
+  [312] = {.lex_state = 1433},
+  [313] = {.lex_state = 956},
   [314] = {.lex_state = 0},
-  [315] = {.lex_state = 1432},
-  [316] = {.lex_state = 1432},
-  [317] = {.lex_state = 1432},
-  [318] = {.lex_state = 1432},
-  [319] = {.lex_state = 220},
-  [320] = {.lex_state = 220},
+  [315] = {.lex_state = 1433},
+  [316] = {.lex_state = 1433},
+  [317] = {.lex_state = 1433},
+  [318] = {.lex_state = 1433},
+  [319] = {.lex_state = 221},
+  [320] = {.lex_state = 221},
 };
 
 static const uint16_t ts_parse_table[LARGE_STATE_COUNT][SYMBOL_COUNT] = {
@@ -13155,7 +13154,7 @@ static const uint16_t ts_parse_table[LARGE_STATE_COUNT][SYMBOL_COUNT] = {
     [aux_sym_movetext_repeat1] = STATE(5),
     [ts_builtin_sym_end] = ACTIONS(3),
     [anon_sym_SEMI] = ACTIONS(5),
-    [sym__short_section_comment] = ACTIONS(7),
+    [sym__section_comment_stand_in] = ACTIONS(7),
     [anon_sym_LBRACK] = ACTIONS(9),
     [sym_variation_delimiter_open] = ACTIONS(11),
     [anon_sym_LBRACE] = ACTIONS(13),
@@ -13240,7 +13239,7 @@ static const uint16_t ts_small_parse_table[] = {
     ACTIONS(37), 12,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       aux_sym_result_code_token15,
       aux_sym_result_code_token16,
       aux_sym_result_code_token17,
@@ -13329,7 +13328,7 @@ static const uint16_t ts_small_parse_table[] = {
     ACTIONS(63), 12,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       aux_sym_result_code_token15,
       aux_sym_result_code_token16,
       aux_sym_result_code_token17,
@@ -13679,7 +13678,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_rest_of_line_comment_delimiter_open,
     ACTIONS(7), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     ACTIONS(21), 2,
       anon_sym_P,
       anon_sym_u2659,
@@ -13765,7 +13764,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_rest_of_line_comment_delimiter_open,
     ACTIONS(172), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     ACTIONS(193), 2,
       anon_sym_P,
       anon_sym_u2659,
@@ -13794,7 +13793,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -13843,7 +13842,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -13894,7 +13893,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -13945,7 +13944,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14014,7 +14013,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(123), 9,
@@ -14046,7 +14045,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14098,7 +14097,7 @@ static const uint16_t ts_small_parse_table[] = {
       ts_builtin_sym_end,
     ACTIONS(255), 37,
       anon_sym_SEMI,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_LBRACK,
       sym_variation_delimiter_open,
       anon_sym_RPAREN,
@@ -14308,7 +14307,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14353,7 +14352,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14476,7 +14475,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14522,7 +14521,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14566,7 +14565,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14687,7 +14686,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14732,7 +14731,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14777,7 +14776,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14822,7 +14821,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14867,7 +14866,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -14916,7 +14915,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_old_style_twic_section_comment,
     ACTIONS(255), 37,
       anon_sym_SEMI,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_LBRACK,
       sym_variation_delimiter_open,
       anon_sym_RPAREN,
@@ -14958,7 +14957,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15003,7 +15002,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15048,7 +15047,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15093,7 +15092,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15138,7 +15137,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15183,7 +15182,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15228,7 +15227,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15273,7 +15272,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15318,7 +15317,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15410,7 +15409,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15454,7 +15453,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15498,7 +15497,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15542,7 +15541,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15633,7 +15632,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15751,7 +15750,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15841,7 +15840,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15885,7 +15884,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15929,7 +15928,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -15973,7 +15972,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16017,7 +16016,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16061,7 +16060,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16105,7 +16104,7 @@ static const uint16_t ts_small_parse_table[] = {
     ACTIONS(431), 3,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     ACTIONS(438), 4,
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
@@ -16153,7 +16152,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16197,7 +16196,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16241,7 +16240,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16285,7 +16284,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16375,7 +16374,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16418,7 +16417,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16461,7 +16460,7 @@ static const uint16_t ts_small_parse_table[] = {
       anon_sym_LBRACK,
     ACTIONS(431), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     ACTIONS(438), 4,
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
@@ -16508,7 +16507,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -16594,7 +16593,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
       aux_sym_result_code_token15,
@@ -19051,7 +19050,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_rest_of_line_comment_delimiter_open,
     ACTIONS(596), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     STATE(127), 3,
       sym_rest_of_line_comment,
       sym_inline_comment,
@@ -19085,7 +19084,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_rest_of_line_comment_delimiter_open,
     ACTIONS(605), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     STATE(127), 3,
       sym_rest_of_line_comment,
       sym_inline_comment,
@@ -19147,7 +19146,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_rest_of_line_comment_delimiter_open,
     ACTIONS(623), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     ACTIONS(594), 3,
       sym__novelty_glyph_before_punctuation,
       anon_sym_u265fufe0e,
@@ -19180,7 +19179,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_rest_of_line_comment_delimiter_open,
     ACTIONS(625), 2,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
     ACTIONS(600), 3,
       sym__novelty_glyph_before_punctuation,
       anon_sym_u265fufe0e,
@@ -19293,7 +19292,7 @@ static const uint16_t ts_small_parse_table[] = {
       ts_builtin_sym_end,
     ACTIONS(255), 15,
       anon_sym_SEMI,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_LBRACK,
       sym_variation_delimiter_open,
       anon_sym_LBRACE,
@@ -19420,7 +19419,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym_old_style_twic_section_comment,
     ACTIONS(255), 15,
       anon_sym_SEMI,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_LBRACK,
       sym_variation_delimiter_open,
       anon_sym_LBRACE,
@@ -19440,7 +19439,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(650), 12,
@@ -19462,7 +19461,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(654), 12,
@@ -19506,7 +19505,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(658), 12,
@@ -19528,7 +19527,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(662), 12,
@@ -19550,7 +19549,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(666), 12,
@@ -19572,7 +19571,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(417), 12,
@@ -19594,7 +19593,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(387), 12,
@@ -19616,7 +19615,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(455), 12,
@@ -19638,7 +19637,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(670), 12,
@@ -19660,7 +19659,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(409), 12,
@@ -19682,7 +19681,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(674), 12,
@@ -19704,7 +19703,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(678), 12,
@@ -19726,7 +19725,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(682), 12,
@@ -19748,7 +19747,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
       ts_builtin_sym_end,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(686), 12,
@@ -19791,7 +19790,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(417), 12,
@@ -19812,7 +19811,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(387), 12,
@@ -19833,7 +19832,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(455), 12,
@@ -19854,7 +19853,7 @@ static const uint16_t ts_small_parse_table[] = {
       sym__full_line_comment_delimiter_bol_assertion,
       sym__novelty_glyph_before_punctuation,
       sym_old_style_twic_section_comment,
-      sym__short_section_comment,
+      sym__section_comment_stand_in,
       anon_sym_u265fufe0e,
       sym__san_move_castle,
     ACTIONS(409), 12,

@@ -26,21 +26,31 @@
  *
  * The byte offset of the lexer is not part of the TSLexer interface. The
  * parsing library's lexer object begins with that interface, directly
- * followed by its current position, whose first member is the byte offset;
- * this has held for every release of the 0.2x series, and the scanner checks
- * it while it reads the text: if the offsets it sees do not advance with the
- * characters it reads, it keeps no records and reads ahead at every call
- * instead (correct, but quadratic on long lines again).
+ * followed by its current position, whose first member is the byte offset
+ * (so in the 0.25 runtime built here and in the generator's test harness).
+ * The scanner checks this while it reads the text: if the offsets it sees do
+ * not advance with the characters it reads, it keeps no records and reads
+ * ahead at every call instead. That is quadratic on long lines again (the
+ * hostile-input check fails), and whitespace that may begin a heading then
+ * stays in the span of a "%" assertion or novelty glyph after it.
  *
  * Whitespace before a heading. The generated lexer keeps whitespace at the
  * front of the next token's span where a heading may begin, because a heading
  * may begin with it; the grammar keeps that behaviour with a stand-in token
- * (`_short_section_comment`). When the scanner recognises a heading it
+ * (`_section_comment_stand_in`). When the scanner recognises a heading it
  * reproduces the same span: it advances over that whitespace as part of the
  * token exactly where the generated lexer would. The "%" and novelty tokens,
  * which the scanner claims first, skip all whitespace before them; the
  * records tell the scanner when the character after a whitespace character
  * begins one of them, so that it skips that last character instead.
+ *
+ * The first call has no records yet. A "%" comment there is still handled
+ * exactly: the scanner declines, the generated lexer finds no token, and the
+ * library calls the scanner again for error recovery, which skips the
+ * whitespace. A novelty glyph is not: when the text begins with whitespace
+ * other than line breaks and then "N(", "N)" or "N{", that whitespace stays
+ * in the span of the glyph's annotation. No sensible text begins so (an
+ * annotation before any move).
  */
 #include "tree_sitter/parser.h"
 

@@ -18,6 +18,7 @@ import tempfile
 OPEN, CLOSE = "\u27e6", "\u27e7"
 
 HEADED = '[E "x"]\n\n1. e4'
+SECTION = "old_style_twic_section_comment"
 
 # (name, marked input, kinds of the marked spans in order, expect_error)
 CASES = [
@@ -102,6 +103,21 @@ CASES = [
     ("result pieces with wide gap", "1. e4 ⟦1-  0⟧", ["result_code"], False),
     ("result with crlf between pieces", "1. e4 ⟦1-\r\n0⟧", ["result_code"], False),
     ("move number eats result start", "1. e4 1 -  0", [], True),
+    # Section headings: the span starts where the whitespace before the next
+    # token would have been kept, wherever on its line the heading begins.
+    ("heading keeps leading spaces", "1. d4\n1-0⟦  Group A\n----\n⟧1. e4 *", [SECTION], False),
+    ("heading after line feed", "1. d4\n1-0\n⟦ Group A\n----\n⟧1. e4 *", [SECTION], False),
+    ("heading keeps space and line feed", "1. d4\n1-0⟦ \n Group A\n-----\r\n⟧1. e4 *",
+     [SECTION], False),
+    ("heading of a blank line", "1. d4\n1-0⟦ \t\n----\n⟧1. e4 *", [SECTION], False),
+    ("heading of a line of dashes", "1. d4\n1-0\n⟦----\n----\n⟧1. e4 *", [SECTION], False),
+    ("heading in the main line", '[E "x"]\n\n1. ⟦e4 e5 Group A\n----\n⟧1. d4 *', [SECTION], False),
+    ("comment line end before heading", "⟦; c\n⟧⟦Group A\n----\n⟧1. e4 *",
+     ["rest_of_line_comment", SECTION], False),
+    ("comment line end in heading", "; c⟦\n Group A\n----\n⟧1. e4 *", [SECTION], False),
+    ("percent comment after spaces", "1. d4 1-0 \n⟦%⟧x\n1. e4 *",
+     ["rest_of_line_comment_delimiter_open"], False),
+    ("novelty after space and line feed", HEADED + " \n⟦N⟧(e5) *", ["annotation"], False),
 ]
 
 # Every character of the grammar's whitespace separates tokens; look-alikes
