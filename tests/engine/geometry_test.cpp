@@ -112,7 +112,7 @@ TEST(Geometry, FiveByFiveKnightInTheMiddleReachesEightSquares) {
 // the other would add a square that the coordinates say is off the board.
 TEST(Geometry, NoTableWrapsOnAnySize) {
   int sizes = 0;
-  for_each_board_size([&]<int W, int H>() {
+  test::for_each_tested_size([&]<int W, int H>() {
     ++sizes;
     const auto& g = GEOMETRY<W, H>;
     for (int s = 0; s < W * H; ++s) {
@@ -136,7 +136,7 @@ TEST(Geometry, NoTableWrapsOnAnySize) {
       }
     }
   });
-  EXPECT_EQ(sizes, 144);
+  EXPECT_EQ(sizes, test::TESTED_SIZE_COUNT);
 }
 
 TEST(SlidingAttacks, StopAtTheFirstBlockerWhateverItsColour) {

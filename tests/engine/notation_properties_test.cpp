@@ -106,7 +106,7 @@ void play_random_game(std::mt19937& rng, int plies) {
 
 TEST(NotationProperties, RandomGamesOnEverySize) {
   std::mt19937 rng(20240607);
-  for_each_board_size([&]<int W, int H>() {
+  test::for_each_tested_size([&]<int W, int H>() {
     SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
     for (int game = 0; game < 2; ++game) {
       play_random_game<W, H>(rng, 40);

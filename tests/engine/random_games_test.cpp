@@ -91,7 +91,7 @@ void play_random_games(int games, int max_plies) {
 }
 
 TEST(RandomGames, EveryBoardSizeKeepsItsInvariants) {
-  for_each_board_size([]<int W, int H>() {
+  test::for_each_tested_size([]<int W, int H>() {
     SCOPED_TRACE(::testing::Message() << W << "x" << H);
     play_random_games<W, H>(2, 60);
   });

@@ -25,6 +25,33 @@ Game<W, H> game_from(const std::string& fen, bool castling = true) {
   return std::move(g).value();
 }
 
+// The sizes that a test meant for every size runs on: all 144, except in the sanitizer build, which
+// compiles such tests for a few sizes only (both ends of each dimension, 8x8, and every bitboard
+// word count at its edges). An instrumented copy of each test for all 144 sizes would double the
+// time of a CI run; the optimised build still runs them on every size.
+#ifdef VG_SANITIZED_TESTS
+inline constexpr int TESTED_SIZE_COUNT = 9;
+#else
+inline constexpr int TESTED_SIZE_COUNT = BOARD_SIZE_COUNT;
+#endif
+
+template <class F>
+void for_each_tested_size(F&& f) {
+#ifdef VG_SANITIZED_TESTS
+  f.template operator()<5, 5>();    // 25 squares, one word
+  f.template operator()<8, 8>();    // 64, one full word
+  f.template operator()<16, 5>();   // 80, two words
+  f.template operator()<5, 16>();   // 80, two words
+  f.template operator()<10, 8>();   // 80, two words
+  f.template operator()<11, 12>();  // 132, three words
+  f.template operator()<16, 12>();  // 192, three full words
+  f.template operator()<13, 15>();  // 195, four words
+  f.template operator()<16, 16>();  // 256, four full words
+#else
+  for_each_board_size(f);
+#endif
+}
+
 // Every field of two games, the undo history included.
 template <int W, int H>
 ::testing::AssertionResult same_state(const Game<W, H>& a, const Game<W, H>& b) {
