@@ -194,13 +194,21 @@ bool arg_bool(PyObject* object, const char* name, bool& out);
 // Wraps the pending TypeError with the parameter's name; always returns false.
 bool fail_argument(const char* name);
 
-// An instance of a module class, copied out under shared access to it.
+// An instance of a module class, handed on as it is: for a method that takes access to it itself.
 template <class Obj>
-bool arg_value(PyObject* object, const char* name, decltype(Obj::value)& out) {
+bool arg_instance(PyObject* object, const char* name, PyObject*& out) {
   if (!is_instance<Obj>(object)) {
     raise_cannot_convert(object, Obj::name);
     return fail_argument(name);
   }
+  out = object;
+  return true;
+}
+
+// An instance of a module class, copied out under shared access to it.
+template <class Obj>
+bool arg_value(PyObject* object, const char* name, decltype(Obj::value)& out) {
+  if (!arg_instance<Obj>(object, name, object)) return false;
   Shared<Obj> access(object);
   if (!access) return false;
   out = access->value;

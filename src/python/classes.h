@@ -3,6 +3,7 @@
 #pragma once
 
 #include "binding.h"
+#include "call.h"
 #include "dispatch.h"
 
 #include "../game/mod.h"

@@ -36,16 +36,7 @@ uint64_t game_hash(const vg::Game<W, H>& game) {
 
 PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<4> params{"Game.__new__()", {"width", "height", "fen", "castling_enabled"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 4> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    uint64_t width, height;
-    std::string_view fen;
-    bool castling_enabled;
-    if (!arg_u64(a[0], "width", width) || !arg_u64(a[1], "height", height) || !arg_text(a[2], "fen", fen) ||
-        !arg_bool(a[3], "castling_enabled", castling_enabled)) {
-      return nullptr;
-    }
+  auto body = [&](uint64_t width, uint64_t height, std::string_view fen, bool castling_enabled) {
     // Sizes are refused before the FEN is looked at.
     auto unsupported = [&]() -> PyObject* {
       return raise_value_error("Unsupported board size: " + std::to_string(width) + "x" + std::to_string(height));
@@ -58,7 +49,8 @@ PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
       object->variant.emplace(std::move(game.value()));
       return reinterpret_cast<PyObject*>(object);
     }, unsupported);
-  });
+  };
+  return call_new<arg_u64, arg_u64, arg_text, arg_bool>(params, args, kwargs, body);
 }
 
 void game_dealloc(PyObject* self) {
@@ -102,9 +94,7 @@ bool tuple_square(PyObject* key, vg::Position& out) {
 }
 
 PyObject* game_getitem(PyObject* self, PyObject* key) {
-  return frame("Game.__getitem__()", [&]() -> PyObject* {
-    Shared<PyGame> game(self);
-    if (!game) return nullptr;
+  return call<Shared<PyGame>>(self, "Game.__getitem__()", [&](PyGame& game) -> PyObject* {
     vg::Position square;
     if (PyUnicode_Check(key)) {
       Py_ssize_t size = 0;
@@ -116,7 +106,7 @@ PyObject* game_getitem(PyObject* self, PyObject* key) {
     } else if (!tuple_square(key, square)) {
       return raise_key_type_error();
     }
-    auto piece = visit(game->variant, [&](auto& g) { return g.get_piece(square); });
+    auto piece = visit(game.variant, [&](auto& g) { return g.get_piece(square); });
     return piece ? new_piece(*piece) : new_none();
   });
 }
@@ -141,10 +131,8 @@ PyObject* game_repr(PyObject* self) {
 }
 
 Py_hash_t game_hash_slot(PyObject* self) {
-  return frame<Py_hash_t>("Game.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyGame> game(self);
-    if (!game) return -1;
-    return hash_result(visit(game->variant, [](auto& g) { return game_hash(g); }));
+  return call<Shared<PyGame>>(self, "Game.__hash__()", [](PyGame& game) {
+    return hash_result(visit(game.variant, [](auto& g) { return game_hash(g); }));
   });
 }
 

@@ -15,33 +15,20 @@ void move_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
 
 PyObject* move_from_rowcol(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<4> params{"Move.from_rowcol()", {"src_col", "src_row", "dst_col", "dst_row"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 4> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    vg::Move move{{0, 0}, {0, 0}, 0, PieceType::None};
-    if (!arg_u8(a[0], "src_col", move.src.col) || !arg_u8(a[1], "src_row", move.src.row) ||
-        !arg_u8(a[2], "dst_col", move.dst.col) || !arg_u8(a[3], "dst_row", move.dst.row)) {
-      return nullptr;
-    }
-    return new_move(move);
-  });
+  return call_static<arg_u8, arg_u8, arg_u8, arg_u8>(
+      params, args, nargs, kwnames, [](uint8_t src_col, uint8_t src_row, uint8_t dst_col, uint8_t dst_row) {
+        return new_move(vg::Move{{src_col, src_row}, {dst_col, dst_row}, 0, PieceType::None});
+      });
 }
 
 PyObject* move_from_lan(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<3> params{"Move.from_lan()", {"lan", "board_width", "board_height"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 3> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    std::string_view lan;
-    uint64_t width, height;
-    if (!arg_text(a[0], "lan", lan) || !arg_u64(a[1], "board_width", width) ||
-        !arg_u64(a[2], "board_height", height)) {
-      return nullptr;
-    }
-    auto move = vg::from_lan(lan, width, height);
-    if (!move) return raise_value_error(move.error());
-    return new_move(move.value());
-  });
+  return call_static<arg_text, arg_u64, arg_u64>(
+      params, args, nargs, kwnames, [](std::string_view lan, uint64_t width, uint64_t height) {
+        auto move = vg::from_lan(lan, width, height);
+        if (!move) return raise_value_error(move.error());
+        return new_move(move.value());
+      });
 }
 
 template <class F>
@@ -91,17 +78,12 @@ PyObject* move_flag(PyObject* self, void*) {
 
 PyObject* move_encode(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<2> params{"Move.encode()", {"width", "height"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyMove> move(self);
-    if (!move) return nullptr;
-    uint64_t width, height;
-    if (!arg_u64(a[0], "width", width) || !arg_u64(a[1], "height", height)) return nullptr;
-    auto index = encode_action(move->value, width, height);
-    if (!index) return new_none();
-    return PyLong_FromUnsignedLongLong(*index);
-  });
+  return call<Shared<PyMove>, arg_u64, arg_u64>(
+      self, params, args, nargs, kwnames, [](PyMove& move, uint64_t width, uint64_t height) {
+        auto index = encode_action(move.value, width, height);
+        if (!index) return new_none();
+        return PyLong_FromUnsignedLongLong(*index);
+      });
 }
 
 PyObject* move_str(PyObject* self) {

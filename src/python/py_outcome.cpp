@@ -53,16 +53,11 @@ PyObject* outcome_encode_absolute(PyObject* self, PyObject*) {
 
 PyObject* outcome_encode_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"GameOutcome.encode_winner_from_perspective()", {"perspective"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyGameOutcome> outcome(self);
-    if (!outcome) return nullptr;
-    int8_t perspective;
-    if (!arg_i8(a[0], "perspective", perspective)) return nullptr;
-    if (perspective != 1 && perspective != -1) vg::stop("Unrecognized perspective");
-    return PyFloat_FromDouble(outcome_value(outcome->value, static_cast<Color>(perspective)));
-  });
+  return call<Shared<PyGameOutcome>, arg_i8>(
+      self, params, args, nargs, kwnames, [](PyGameOutcome& outcome, int8_t perspective) {
+        if (perspective != 1 && perspective != -1) vg::stop("Unrecognized perspective");
+        return PyFloat_FromDouble(outcome_value(outcome.value, static_cast<Color>(perspective)));
+      });
 }
 
 PyObject* outcome_reason(PyObject* self, PyObject*) {
@@ -142,18 +137,13 @@ PyObject* game_reward_absolute(PyObject* self, PyObject*) {
 
 PyObject* game_reward_from_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Game.reward_from_perspective()", {"perspective"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Exclusive<PyGame> game(self);
-    if (!game) return nullptr;
-    int8_t perspective;
-    if (!arg_i8(a[0], "perspective", perspective)) return nullptr;
-    auto outcome = visit(game->variant, [](auto& g) { return g.outcome(); });
+  auto body = [](PyGame& game, int8_t perspective) {
+    auto outcome = visit(game.variant, [](auto& g) { return g.outcome(); });
     if (!outcome) return PyFloat_FromDouble(0.0);  // no outcome: the perspective is never looked at
     if (perspective != 1 && perspective != -1) vg::stop("Invalid perspective");
     return PyFloat_FromDouble(outcome_value(*outcome, static_cast<Color>(perspective)));
-  });
+  };
+  return call<Exclusive<PyGame>, arg_i8>(self, params, args, nargs, kwnames, body);
 }
 
 }  // namespace vg::py

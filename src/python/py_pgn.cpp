@@ -48,15 +48,9 @@ PyObject* pgn_game_headers(PyObject* self, PyObject*) {
 
 PyObject* pgn_game_header(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"PgnGame.header()", {"key"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyPgnGame> record(self);
-    if (!record) return nullptr;
-    std::string_view key;
-    if (!arg_text(a[0], "key", key)) return nullptr;
-    return optional_text(record->value.headers.find(key));
-  });
+  return call<Shared<PyPgnGame>, arg_text>(
+      self, params, args, nargs, kwnames,
+      [](PyPgnGame& record, std::string_view key) { return optional_text(record.value.headers.find(key)); });
 }
 
 template <const char* Key>
@@ -144,11 +138,7 @@ PyObject* new_pgn_game(PgnGame&& record) {
 
 PyObject* parse_pgn(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"parse_pgn()", {"pgn"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    std::string_view text;
-    if (!arg_text(a[0], "pgn", text)) return nullptr;
+  return call_static<arg_text>(params, args, nargs, kwnames, [](std::string_view text) -> PyObject* {
     auto records = vg::pgn::parse_pgn(text);
     if (!records) return raise_value_error(records.error().message());
     std::vector<PgnGame>& games = records.value();

@@ -22,12 +22,7 @@ namespace {
 
 PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<2> params{"Piece.__new__()", {"piece_type", "color"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    std::string_view type_text;
-    int8_t color;
-    if (!arg_text(a[0], "piece_type", type_text) || !arg_i8(a[1], "color", color)) return nullptr;
+  auto body = [&](std::string_view type_text, int8_t color) -> PyObject* {
     vg::PieceType type;
     if (!parse_piece_type(type_text, type)) return nullptr;
     if (color != 1 && color != -1) {
@@ -37,7 +32,8 @@ PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
     if (!object) return nullptr;
     object->value = vg::Piece{type, static_cast<vg::Color>(color)};
     return reinterpret_cast<PyObject*>(object);
-  });
+  };
+  return call_new<arg_text, arg_i8>(params, args, kwargs, body);
 }
 
 void piece_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }

@@ -11,11 +11,8 @@ namespace {
 
 PyObject* position_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<2> params{"Position.__new__()", {"col", "row"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    vg::Position position;
-    if (!arg_u8(a[0], "col", position.col) || !arg_u8(a[1], "row", position.row)) return nullptr;
+  return call_new<arg_u8, arg_u8>(params, args, kwargs, [&](uint8_t col, uint8_t row) -> PyObject* {
+    vg::Position position{col, row};
     PyPosition* object = alloc_object<PyPosition>(subtype);
     if (!object) return nullptr;
     object->value = position;
@@ -27,11 +24,7 @@ void position_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
 
 PyObject* position_from_algebraic(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Position.from_algebraic()", {"s"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    std::string_view text;
-    if (!arg_text(a[0], "s", text)) return nullptr;
+  return call_static<arg_text>(params, args, nargs, kwnames, [](std::string_view text) {
     auto position = vg::from_algebraic(text);
     if (!position) return raise_value_error(position.error());
     return new_position(position.value());
