@@ -31,36 +31,27 @@ PyObject* move_from_lan(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyOb
       });
 }
 
-template <class F>
-PyObject* read_move(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyMove> move(self);
-    if (!move) return nullptr;
-    return f(move->value);
-  });
-}
-
 PyObject* square_tuple(vg::Position p) { return Py_BuildValue("(ii)", p.col, p.row); }
 
 PyObject* move_src(PyObject* self, void*) {
-  return read_move(self, "Move.src", [](const vg::Move& m) { return new_position(m.src); });
+  return read_value<PyMove>(self, "Move.src", [](const vg::Move& m) { return new_position(m.src); });
 }
 
 PyObject* move_dst(PyObject* self, void*) {
-  return read_move(self, "Move.dst", [](const vg::Move& m) { return new_position(m.dst); });
+  return read_value<PyMove>(self, "Move.dst", [](const vg::Move& m) { return new_position(m.dst); });
 }
 
 PyObject* move_src_square(PyObject* self, PyObject*) {
-  return read_move(self, "Move.src_square()", [](const vg::Move& m) { return square_tuple(m.src); });
+  return read_value<PyMove>(self, "Move.src_square()", [](const vg::Move& m) { return square_tuple(m.src); });
 }
 
 PyObject* move_dst_square(PyObject* self, PyObject*) {
-  return read_move(self, "Move.dst_square()", [](const vg::Move& m) { return square_tuple(m.dst); });
+  return read_value<PyMove>(self, "Move.dst_square()", [](const vg::Move& m) { return square_tuple(m.dst); });
 }
 
 // A move flagged as a promotion without a piece is applied as a queen promotion, so it reads as one.
 PyObject* move_promotion(PyObject* self, PyObject*) {
-  return read_move(self, "Move.promotion()", [](const vg::Move& m) -> PyObject* {
+  return read_value<PyMove>(self, "Move.promotion()", [](const vg::Move& m) -> PyObject* {
     if (!m.has(MoveFlag::PROMOTION)) return new_none();
     const char letter = m.promotion == PieceType::None ? 'q' : piece_letter(m.promotion);
     return PyUnicode_FromStringAndSize(&letter, 1);
@@ -68,12 +59,12 @@ PyObject* move_promotion(PyObject* self, PyObject*) {
 }
 
 PyObject* move_to_lan(PyObject* self, PyObject*) {
-  return read_move(self, "Move.to_lan()", [](const vg::Move& m) { return new_text(to_lan(m)); });
+  return read_value<PyMove>(self, "Move.to_lan()", [](const vg::Move& m) { return new_text(to_lan(m)); });
 }
 
 template <uint8_t Flag>
 PyObject* move_flag(PyObject* self, void*) {
-  return read_move(self, "Move flag", [](const vg::Move& m) { return new_bool(m.has(Flag)); });
+  return read_value<PyMove>(self, "Move flag", [](const vg::Move& m) { return new_bool(m.has(Flag)); });
 }
 
 PyObject* move_encode(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -87,18 +78,16 @@ PyObject* move_encode(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
 }
 
 PyObject* move_str(PyObject* self) {
-  return read_move(self, "Move.__str__()", [](const vg::Move& m) { return new_text(to_lan(m)); });
+  return read_value<PyMove>(self, "Move.__str__()", [](const vg::Move& m) { return new_text(to_lan(m)); });
 }
 
 PyObject* move_repr(PyObject* self) {
-  return read_move(self, "Move.__repr__()", [](const vg::Move& m) { return new_text("Move(" + to_lan(m) + ")"); });
+  return read_value<PyMove>(self, "Move.__repr__()",
+                            [](const vg::Move& m) { return new_text("Move(" + to_lan(m) + ")"); });
 }
 
 Py_hash_t move_hash(PyObject* self) {
-  return frame<Py_hash_t>("Move.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyMove> move(self);
-    if (!move) return -1;
-    const vg::Move& m = move->value;
+  return read_value<PyMove>(self, "Move.__hash__()", [](const vg::Move& m) {
     SipHasher13 hasher;
     hash_position(hasher, m.src);
     hash_position(hasher, m.dst);

@@ -16,19 +16,10 @@ namespace {
 
 void outcome_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
 
-template <class F>
-PyObject* read_outcome(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyGameOutcome> outcome(self);
-    if (!outcome) return nullptr;
-    return f(outcome->value);
-  });
-}
-
 // One method per test of the outcome code.
 template <bool (*Test)(GameOutcome)>
 PyObject* outcome_test(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome test", [](GameOutcome o) { return new_bool(Test(o)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome test", [](GameOutcome o) { return new_bool(Test(o)); });
 }
 
 constexpr bool is_draw(GameOutcome o) { return o != GameOutcome::WhiteWin && o != GameOutcome::BlackWin; }
@@ -39,7 +30,7 @@ constexpr bool is_code(GameOutcome o) {
 }
 
 PyObject* outcome_winner(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome.winner()", [](GameOutcome o) -> PyObject* {
+  return read_value<PyGameOutcome>(self, "GameOutcome.winner()", [](GameOutcome o) -> PyObject* {
     if (o == GameOutcome::WhiteWin) return PyLong_FromLong(1);
     if (o == GameOutcome::BlackWin) return PyLong_FromLong(-1);
     return new_none();
@@ -47,8 +38,8 @@ PyObject* outcome_winner(PyObject* self, PyObject*) {
 }
 
 PyObject* outcome_encode_absolute(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome.encode_winner_absolute()",
-                      [](GameOutcome o) { return PyFloat_FromDouble(outcome_value(o, Color::White)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome.encode_winner_absolute()",
+                                   [](GameOutcome o) { return PyFloat_FromDouble(outcome_value(o, Color::White)); });
 }
 
 PyObject* outcome_encode_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -61,25 +52,25 @@ PyObject* outcome_encode_perspective(PyObject* self, PyObject* const* args, Py_s
 }
 
 PyObject* outcome_reason(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome.reason()", [](GameOutcome o) { return new_text(outcome_name(o)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome.reason()",
+                                   [](GameOutcome o) { return new_text(outcome_name(o)); });
 }
 
 PyObject* outcome_str(PyObject* self) {
-  return read_outcome(self, "GameOutcome.__str__()", [](GameOutcome o) { return new_text(outcome_name(o)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome.__str__()",
+                                   [](GameOutcome o) { return new_text(outcome_name(o)); });
 }
 
 PyObject* outcome_repr(PyObject* self) {
-  return read_outcome(self, "GameOutcome.__repr__()", [](GameOutcome o) {
+  return read_value<PyGameOutcome>(self, "GameOutcome.__repr__()", [](GameOutcome o) {
     return new_text("GameOutcome(" + std::string(outcome_name(o)) + ")");
   });
 }
 
 Py_hash_t outcome_hash(PyObject* self) {
-  return frame<Py_hash_t>("GameOutcome.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyGameOutcome> outcome(self);
-    if (!outcome) return -1;
+  return read_value<PyGameOutcome>(self, "GameOutcome.__hash__()", [](GameOutcome o) {
     SipHasher13 hasher;
-    hasher.write_u64(static_cast<uint64_t>(outcome->value));
+    hasher.write_u64(static_cast<uint64_t>(o));
     return hash_result(hasher.finish());
   });
 }

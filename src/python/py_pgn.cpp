@@ -18,22 +18,12 @@ void pgn_game_dealloc(PyObject* self) {
   Py_TYPE(self)->tp_free(self);
 }
 
-// Runs f(record) under shared access to self.
-template <class F>
-PyObject* with_record(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyPgnGame> record(self);
-    if (!record) return nullptr;
-    return f(record->value);
-  });
-}
-
 PyObject* optional_text(std::optional<std::string_view> text) { return text ? new_text(*text) : new_none(); }
 
 // The value of the last pair with each distinct key (keys compared exactly); a dict keeps the
 // place of a key's first pair and takes each later value.
 PyObject* pgn_game_headers(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.headers()", [](const PgnGame& record) -> PyObject* {
+  return read_value<PyPgnGame>(self, "PgnGame.headers()", [](const PgnGame& record) -> PyObject* {
     Ref dict = Ref::steal(PyDict_New());
     if (!dict) return nullptr;
     for (const auto& [key, value] : record.headers.pairs) {
@@ -56,7 +46,8 @@ PyObject* pgn_game_header(PyObject* self, PyObject* const* args, Py_ssize_t narg
 template <const char* Key>
 PyObject* named_header(PyObject* self, PyObject*) {
   static const std::string where = std::string("PgnGame.") + Key + "()";
-  return with_record(self, where.c_str(), [](const PgnGame& record) { return optional_text(record.headers.find(Key)); });
+  return read_value<PyPgnGame>(self, where.c_str(),
+                               [](const PgnGame& record) { return optional_text(record.headers.find(Key)); });
 }
 
 constexpr char WHITE_KEY[] = "white";
@@ -66,23 +57,23 @@ constexpr char SITE_KEY[] = "site";
 constexpr char DATE_KEY[] = "date";
 
 PyObject* pgn_game_result(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.result()",
-                     [](const PgnGame& record) { return new_text(vg::pgn::result_text(record.result)); });
+  return read_value<PyPgnGame>(self, "PgnGame.result()",
+                               [](const PgnGame& record) { return new_text(vg::pgn::result_text(record.result)); });
 }
 
 PyObject* pgn_game_moves(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.moves()", [](const PgnGame& record) {
+  return read_value<PyPgnGame>(self, "PgnGame.moves()", [](const PgnGame& record) {
     return new_move_list(record.moves.data(), record.moves.size());
   });
 }
 
 PyObject* pgn_game_starting_fen(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.starting_fen()",
-                     [](const PgnGame& record) { return optional_text(record.starting_fen()); });
+  return read_value<PyPgnGame>(self, "PgnGame.starting_fen()",
+                               [](const PgnGame& record) { return optional_text(record.starting_fen()); });
 }
 
 PyObject* pgn_game_starting_game(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.starting_game()", [](const PgnGame& record) -> PyObject* {
+  return read_value<PyPgnGame>(self, "PgnGame.starting_game()", [](const PgnGame& record) -> PyObject* {
     auto game = record.starting_game();
     if (!game) return raise_value_error(game.error().message());
     return new_game(std::move(game).value());
@@ -90,16 +81,17 @@ PyObject* pgn_game_starting_game(PyObject* self, PyObject*) {
 }
 
 PyObject* pgn_game_game(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.game()", [](const PgnGame& record) { return new_game(record.game.clone()); });
+  return read_value<PyPgnGame>(self, "PgnGame.game()",
+                               [](const PgnGame& record) { return new_game(record.game.clone()); });
 }
 
 PyObject* pgn_game_str(PyObject* self) {
-  return with_record(self, "PgnGame.__str__()",
-                     [](const PgnGame& record) { return new_text(vg::pgn::to_pgn_text(record)); });
+  return read_value<PyPgnGame>(self, "PgnGame.__str__()",
+                               [](const PgnGame& record) { return new_text(vg::pgn::to_pgn_text(record)); });
 }
 
 PyObject* pgn_game_repr(PyObject* self) {
-  return with_record(self, "PgnGame.__repr__()", [](const PgnGame& record) {
+  return read_value<PyPgnGame>(self, "PgnGame.__repr__()", [](const PgnGame& record) {
     const auto white = record.headers.find("white");
     const auto black = record.headers.find("black");
     std::string text = "PgnGame(";

@@ -38,45 +38,37 @@ PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
 
 void piece_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
 
-template <class F>
-PyObject* read_piece(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyPiece> piece(self);
-    if (!piece) return nullptr;
-    return f(piece->value);
-  });
-}
-
 PyObject* symbol_text(vg::Piece p) {
   const char letter = fen_letter(p);
   return PyUnicode_FromStringAndSize(&letter, 1);
 }
 
 PyObject* piece_piece_type(PyObject* self, PyObject*) {
-  return read_piece(self, "Piece.piece_type()", [](vg::Piece p) {
+  return read_value<PyPiece>(self, "Piece.piece_type()", [](vg::Piece p) {
     const char letter = piece_letter(p.piece_type);
     return PyUnicode_FromStringAndSize(&letter, 1);
   });
 }
 
 PyObject* piece_color(PyObject* self, PyObject*) {
-  return read_piece(self, "Piece.color()", [](vg::Piece p) { return PyLong_FromLong(static_cast<int>(p.color)); });
+  return read_value<PyPiece>(self, "Piece.color()",
+                             [](vg::Piece p) { return PyLong_FromLong(static_cast<int>(p.color)); });
 }
 
-PyObject* piece_symbol(PyObject* self, PyObject*) { return read_piece(self, "Piece.symbol()", symbol_text); }
+PyObject* piece_symbol(PyObject* self, PyObject*) { return read_value<PyPiece>(self, "Piece.symbol()", symbol_text); }
 
 PyObject* piece_is_white(PyObject* self, void*) {
-  return read_piece(self, "Piece.is_white", [](vg::Piece p) { return new_bool(p.color == Color::White); });
+  return read_value<PyPiece>(self, "Piece.is_white", [](vg::Piece p) { return new_bool(p.color == Color::White); });
 }
 
 PyObject* piece_is_black(PyObject* self, void*) {
-  return read_piece(self, "Piece.is_black", [](vg::Piece p) { return new_bool(p.color == Color::Black); });
+  return read_value<PyPiece>(self, "Piece.is_black", [](vg::Piece p) { return new_bool(p.color == Color::Black); });
 }
 
-PyObject* piece_str(PyObject* self) { return read_piece(self, "Piece.__str__()", symbol_text); }
+PyObject* piece_str(PyObject* self) { return read_value<PyPiece>(self, "Piece.__str__()", symbol_text); }
 
 PyObject* piece_repr(PyObject* self) {
-  return read_piece(self, "Piece.__repr__()", [](vg::Piece p) {
+  return read_value<PyPiece>(self, "Piece.__repr__()", [](vg::Piece p) {
     std::string text = "Piece(";
     text += piece_type_name(p.piece_type);
     text += ", ";
@@ -87,12 +79,10 @@ PyObject* piece_repr(PyObject* self) {
 }
 
 Py_hash_t piece_hash(PyObject* self) {
-  return frame<Py_hash_t>("Piece.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyPiece> piece(self);
-    if (!piece) return -1;
+  return read_value<PyPiece>(self, "Piece.__hash__()", [](vg::Piece p) {
     SipHasher13 hasher;
-    hasher.write_u64(static_cast<uint64_t>(type_index(piece->value.piece_type)));
-    hasher.write_u8(static_cast<uint8_t>(piece->value.color));
+    hasher.write_u64(static_cast<uint64_t>(type_index(p.piece_type)));
+    hasher.write_u8(static_cast<uint8_t>(p.color));
     return hash_result(hasher.finish());
   });
 }

@@ -31,43 +31,32 @@ PyObject* position_from_algebraic(PyObject*, PyObject* const* args, Py_ssize_t n
   });
 }
 
-// Runs f(position) under shared access to self.
-template <class F>
-PyObject* read_position(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyPosition> position(self);
-    if (!position) return nullptr;
-    return f(position->value);
-  });
-}
-
 PyObject* position_to_algebraic(PyObject* self, PyObject*) {
-  return read_position(self, "Position.to_algebraic()", [](vg::Position p) { return new_text(square_text(p)); });
+  return read_value<PyPosition>(self, "Position.to_algebraic()",
+                                [](vg::Position p) { return new_text(square_text(p)); });
 }
 
 PyObject* position_col(PyObject* self, PyObject*) {
-  return read_position(self, "Position.col()", [](vg::Position p) { return PyLong_FromLong(p.col); });
+  return read_value<PyPosition>(self, "Position.col()", [](vg::Position p) { return PyLong_FromLong(p.col); });
 }
 
 PyObject* position_row(PyObject* self, PyObject*) {
-  return read_position(self, "Position.row()", [](vg::Position p) { return PyLong_FromLong(p.row); });
+  return read_value<PyPosition>(self, "Position.row()", [](vg::Position p) { return PyLong_FromLong(p.row); });
 }
 
 PyObject* position_str(PyObject* self) {
-  return read_position(self, "Position.__str__()", [](vg::Position p) { return new_text(square_text(p)); });
+  return read_value<PyPosition>(self, "Position.__str__()", [](vg::Position p) { return new_text(square_text(p)); });
 }
 
 PyObject* position_repr(PyObject* self) {
-  return read_position(self, "Position.__repr__()",
-                       [](vg::Position p) { return PyUnicode_FromFormat("Position(%d, %d)", p.col, p.row); });
+  return read_value<PyPosition>(self, "Position.__repr__()",
+                                [](vg::Position p) { return PyUnicode_FromFormat("Position(%d, %d)", p.col, p.row); });
 }
 
 Py_hash_t position_hash(PyObject* self) {
-  return frame<Py_hash_t>("Position.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyPosition> position(self);
-    if (!position) return -1;
+  return read_value<PyPosition>(self, "Position.__hash__()", [](vg::Position p) {
     SipHasher13 hasher;
-    hash_position(hasher, position->value);
+    hash_position(hasher, p);
     return hash_result(hasher.finish());
   });
 }

@@ -37,15 +37,6 @@ void search_result_dealloc(PyObject* self) {
   Py_TYPE(self)->tp_free(self);
 }
 
-template <class F>
-PyObject* read_summary(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PySearchResult> result(self);
-    if (!result) return nullptr;
-    return f(result->value);
-  });
-}
-
 template <class T>
 PyObject* optional_int(const std::optional<T>& value) {
   if (!value) return new_none();
@@ -54,42 +45,47 @@ PyObject* optional_int(const std::optional<T>& value) {
 }
 
 PyObject* get_best_move(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.best_move", [](SearchSummary& s) { return new_move(s.best_move); });
+  return read_value<PySearchResult>(self, "SearchResult.best_move",
+                                    [](SearchSummary& s) { return new_move(s.best_move); });
 }
 
 PyObject* get_best_move_lan(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.best_move_lan", [](SearchSummary& s) { return new_text(s.best_move_lan); });
+  return read_value<PySearchResult>(self, "SearchResult.best_move_lan",
+                                    [](SearchSummary& s) { return new_text(s.best_move_lan); });
 }
 
 PyObject* get_ponder_move(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.ponder_move",
-                      [](SearchSummary& s) { return s.ponder_move ? new_move(*s.ponder_move) : new_none(); });
+  return read_value<PySearchResult>(self, "SearchResult.ponder_move", [](SearchSummary& s) {
+    return s.ponder_move ? new_move(*s.ponder_move) : new_none();
+  });
 }
 
 PyObject* get_ponder_move_lan(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.ponder_move_lan", [](SearchSummary& s) {
+  return read_value<PySearchResult>(self, "SearchResult.ponder_move_lan", [](SearchSummary& s) {
     return s.ponder_move_lan ? new_text(*s.ponder_move_lan) : new_none();
   });
 }
 
 PyObject* get_score_cp(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.score_cp", [](SearchSummary& s) { return optional_int(s.score_cp); });
+  return read_value<PySearchResult>(self, "SearchResult.score_cp",
+                                    [](SearchSummary& s) { return optional_int(s.score_cp); });
 }
 
 PyObject* get_score_mate(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.score_mate", [](SearchSummary& s) { return optional_int(s.score_mate); });
+  return read_value<PySearchResult>(self, "SearchResult.score_mate",
+                                    [](SearchSummary& s) { return optional_int(s.score_mate); });
 }
 
 PyObject* get_depth(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.depth", [](SearchSummary& s) { return optional_int(s.depth); });
+  return read_value<PySearchResult>(self, "SearchResult.depth", [](SearchSummary& s) { return optional_int(s.depth); });
 }
 
 PyObject* get_nodes(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.nodes", [](SearchSummary& s) { return optional_int(s.nodes); });
+  return read_value<PySearchResult>(self, "SearchResult.nodes", [](SearchSummary& s) { return optional_int(s.nodes); });
 }
 
 PyObject* get_pv(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.pv", [](SearchSummary& s) -> PyObject* {
+  return read_value<PySearchResult>(self, "SearchResult.pv", [](SearchSummary& s) -> PyObject* {
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(s.pv.size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < s.pv.size(); ++i) {
@@ -108,7 +104,7 @@ std::string optional_text(const std::optional<T>& value) {
 }
 
 PyObject* search_result_text(PyObject* self) {
-  return read_summary(self, "SearchResult.__repr__()", [](SearchSummary& s) {
+  return read_value<PySearchResult>(self, "SearchResult.__repr__()", [](SearchSummary& s) {
     return new_text("SearchResult(best_move=" + s.best_move_lan + ", depth=" + optional_text(s.depth) +
                     ", score_cp=" + optional_text(s.score_cp) + ", score_mate=" + optional_text(s.score_mate) + ")");
   });
