@@ -253,6 +253,22 @@ Obj* alloc_object(PyTypeObject* type) {
   return obj;
 }
 
+// A new object of a module class whose value is made from `args` (a value of its type, usually):
+// the one way values become Python objects. `type` is the class, or in a constructor the type it
+// was called on.
+template <class Obj, class... Args>
+PyObject* new_object_of(PyTypeObject* type, Args&&... args) {
+  Obj* obj = alloc_object<Obj>(type);
+  if (!obj) return nullptr;
+  new (&obj->value) decltype(Obj::value)(std::forward<Args>(args)...);
+  return reinterpret_cast<PyObject*>(obj);
+}
+
+template <class Obj, class... Args>
+PyObject* new_object(Args&&... args) {
+  return new_object_of<Obj>(&Obj::type, std::forward<Args>(args)...);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stops and the call frame
 

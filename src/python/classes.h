@@ -66,19 +66,19 @@ struct PyGame {
 struct PyPgnGame { PyObject_HEAD AccessCounter access; vg::pgn::PgnGame value; static PyTypeObject type; static constexpr const char* name = "PgnGame"; };
 
 // New objects holding a copy of the value; nullptr with the error set on failure.
-PyObject* new_position(vg::Position position);
-PyObject* new_piece(vg::Piece piece);
-PyObject* new_move(const vg::Move& move);
-PyObject* new_game_outcome(vg::GameOutcome outcome);
-PyObject* new_turn_state(vg::TurnState&& state);
+inline PyObject* new_position(vg::Position position) { return new_object<PyPosition>(position); }
+inline PyObject* new_piece(vg::Piece piece) { return new_object<PyPiece>(piece); }
+inline PyObject* new_move(const vg::Move& move) { return new_object<PyMove>(move); }
+inline PyObject* new_game_outcome(vg::GameOutcome outcome) { return new_object<PyGameOutcome>(outcome); }
+inline PyObject* new_turn_state(vg::TurnState&& state) { return new_object<PyTurnState>(std::move(state)); }
 // A list of new Move objects, in order.
 PyObject* new_move_list(const vg::Move* moves, size_t count);
 
-// Wraps an engine game of one size in a new Python Game; how other parts of the module hand out
-// games.
+// Wraps an engine game of one size in a new Python Game (or, in the constructor, of the type it was
+// called on); how other parts of the module hand out games.
 template <int W, int H>
-PyObject* new_game(vg::Game<W, H>&& game) {
-  PyGame* object = alloc_object<PyGame>(&PyGame::type);
+PyObject* new_game(vg::Game<W, H>&& game, PyTypeObject* type = &PyGame::type) {
+  PyGame* object = alloc_object<PyGame>(type);
   if (!object) return nullptr;
   object->variant.emplace(std::move(game));
   return reinterpret_cast<PyObject*>(object);

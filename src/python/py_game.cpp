@@ -44,10 +44,7 @@ PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
     return with_size(width, height, [&]<int W, int H>() -> PyObject* {
       auto game = vg::Game<W, H>::from_fen(fen, castling_enabled);
       if (!game) return raise_value_error(game.error());
-      PyGame* object = alloc_object<PyGame>(subtype);
-      if (!object) return nullptr;
-      object->variant.emplace(std::move(game.value()));
-      return reinterpret_cast<PyObject*>(object);
+      return new_game(std::move(game.value()), subtype);
     }, unsupported);
   };
   return call_new<arg_u64, arg_u64, arg_text, arg_bool>(params, args, kwargs, body);

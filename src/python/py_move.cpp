@@ -130,13 +130,6 @@ PyGetSetDef move_getset[] = {
 
 }  // namespace
 
-PyObject* new_move(const vg::Move& move) {
-  PyMove* object = alloc_object<PyMove>(&PyMove::type);
-  if (!object) return nullptr;
-  object->value = move;
-  return reinterpret_cast<PyObject*>(object);
-}
-
 PyObject* new_move_list(const vg::Move* moves, size_t count) {
   Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
   if (!list) return nullptr;

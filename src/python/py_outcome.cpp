@@ -101,13 +101,6 @@ PyMethodDef outcome_methods[] = {
 
 }  // namespace
 
-PyObject* new_game_outcome(vg::GameOutcome outcome) {
-  PyGameOutcome* object = alloc_object<PyGameOutcome>(&PyGameOutcome::type);
-  if (!object) return nullptr;
-  object->value = outcome;
-  return reinterpret_cast<PyObject*>(object);
-}
-
 bool register_game_outcome(PyObject* module) {
   ClassSpec spec{"GameOutcome", nullptr, sizeof(PyGameOutcome), outcome_dealloc, outcome_methods};
   spec.str = outcome_str;

@@ -121,13 +121,6 @@ PyMethodDef pgn_game_methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyObject* new_pgn_game(PgnGame&& record) {
-  PyPgnGame* object = alloc_object<PyPgnGame>(&PyPgnGame::type);
-  if (!object) return nullptr;
-  new (&object->value) PgnGame(std::move(record));
-  return reinterpret_cast<PyObject*>(object);
-}
-
 PyObject* parse_pgn(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"parse_pgn()", {"pgn"}};
   return call_static<arg_text>(params, args, nargs, kwnames, [](std::string_view text) -> PyObject* {
@@ -137,7 +130,7 @@ PyObject* parse_pgn(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(games.size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < games.size(); ++i) {
-      PyObject* game = new_pgn_game(std::move(games[i]));
+      PyObject* game = new_object<PyPgnGame>(std::move(games[i]));
       if (!game) return nullptr;
       PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), game);
     }

@@ -28,10 +28,7 @@ PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
     if (color != 1 && color != -1) {
       return raise_value_error("Invalid color: must be 1 (White) or -1 (Black), got " + std::to_string(color));
     }
-    PyPiece* object = alloc_object<PyPiece>(subtype);
-    if (!object) return nullptr;
-    object->value = vg::Piece{type, static_cast<vg::Color>(color)};
-    return reinterpret_cast<PyObject*>(object);
+    return new_object_of<PyPiece>(subtype, vg::Piece{type, static_cast<vg::Color>(color)});
   };
   return call_new<arg_text, arg_i8>(params, args, kwargs, body);
 }
@@ -107,13 +104,6 @@ PyGetSetDef piece_getset[] = {
 };
 
 }  // namespace
-
-PyObject* new_piece(vg::Piece piece) {
-  PyPiece* object = alloc_object<PyPiece>(&PyPiece::type);
-  if (!object) return nullptr;
-  object->value = piece;
-  return reinterpret_cast<PyObject*>(object);
-}
 
 bool register_piece(PyObject* module) {
   ClassSpec spec{"Piece", "Piece(piece_type, color)\n--\n\n", sizeof(PyPiece), piece_dealloc, piece_methods};

@@ -12,11 +12,7 @@ namespace {
 PyObject* position_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<2> params{"Position.__new__()", {"col", "row"}};
   return call_new<arg_u8, arg_u8>(params, args, kwargs, [&](uint8_t col, uint8_t row) -> PyObject* {
-    vg::Position position{col, row};
-    PyPosition* object = alloc_object<PyPosition>(subtype);
-    if (!object) return nullptr;
-    object->value = position;
-    return reinterpret_cast<PyObject*>(object);
+    return new_object_of<PyPosition>(subtype, vg::Position{col, row});
   });
 }
 
@@ -76,13 +72,6 @@ PyMethodDef position_methods[] = {
 };
 
 }  // namespace
-
-PyObject* new_position(vg::Position position) {
-  PyPosition* object = alloc_object<PyPosition>(&PyPosition::type);
-  if (!object) return nullptr;
-  object->value = position;
-  return reinterpret_cast<PyObject*>(object);
-}
 
 bool register_position(PyObject* module) {
   ClassSpec spec{"Position", "Position(col, row)\n--\n\n", sizeof(PyPosition), position_dealloc, position_methods};

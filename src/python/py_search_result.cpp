@@ -8,26 +8,23 @@ namespace vg::py {
 PyTypeObject PySearchResult::type;
 
 PyObject* from_search_result(vg::uci::SearchResult&& result) {
-  PySearchResult* object = alloc_object<PySearchResult>(&PySearchResult::type);
-  if (!object) return nullptr;
-  SearchSummary* summary = new (&object->value) SearchSummary{};
-  Ref owned = Ref::steal(reinterpret_cast<PyObject*>(object));
-  summary->best_move = result.best_move;
-  summary->best_move_lan = std::move(result.best_move_lan);
-  summary->ponder_move = result.ponder_move;
-  summary->ponder_move_lan = std::move(result.ponder_move_lan);
+  SearchSummary summary;
+  summary.best_move = result.best_move;
+  summary.best_move_lan = std::move(result.best_move_lan);
+  summary.ponder_move = result.ponder_move;
+  summary.ponder_move_lan = std::move(result.ponder_move_lan);
   // Only the last info line counts, whatever it carried: an earlier line's values are stale.
   if (!result.info.empty()) {
     vg::uci::InfoLine& last = result.info.back();
-    summary->score_cp = last.score_cp;
-    summary->score_mate = last.score_mate;
-    summary->depth = last.depth;
-    summary->nodes = last.nodes;
-    summary->pv = std::move(last.pv);
+    summary.score_cp = last.score_cp;
+    summary.score_mate = last.score_mate;
+    summary.depth = last.depth;
+    summary.nodes = last.nodes;
+    summary.pv = std::move(last.pv);
   }
   result.info.clear();
   result.info.shrink_to_fit();
-  return owned.release();
+  return new_object<PySearchResult>(std::move(summary));
 }
 
 namespace {

@@ -61,13 +61,6 @@ PyMethodDef turn_state_methods[] = {
 
 }  // namespace
 
-PyObject* new_turn_state(vg::TurnState&& state) {
-  PyTurnState* object = alloc_object<PyTurnState>(&PyTurnState::type);
-  if (!object) return nullptr;
-  new (&object->value) vg::TurnState(std::move(state));
-  return reinterpret_cast<PyObject*>(object);
-}
-
 bool register_turn_state(PyObject* module) {
   ClassSpec spec{"TurnState", nullptr, sizeof(PyTurnState), turn_state_dealloc, turn_state_methods};
   spec.str = turn_state_str;
