@@ -14,9 +14,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "../stop.h"
@@ -253,6 +255,15 @@ Obj* alloc_object(PyTypeObject* type) {
   return obj;
 }
 
+// Frees an object of a module class. An object that owns resources (a game, a PGN record, an
+// engine process, a list of moves) runs its destructor first, which destroys what it holds; for a
+// plain value there is nothing to run.
+template <class Obj>
+void dealloc_object(PyObject* self) {
+  if constexpr (!std::is_trivially_destructible_v<Obj>) std::destroy_at(as<Obj>(self));
+  Py_TYPE(self)->tp_free(self);
+}
+
 // A new object of a module class whose value is made from `args` (a value of its type, usually):
 // the one way values become Python objects. `type` is the class, or in a constructor the type it
 // was called on.
@@ -329,6 +340,12 @@ struct ClassSpec {
   PySequenceMethods* sequence = nullptr;
 };
 bool ready_class(PyTypeObject& type, const ClassSpec& spec);
+
+// The spec of the class of layout Obj: name, size and deallocator follow from the layout.
+template <class Obj>
+ClassSpec class_spec(const char* doc, PyMethodDef* methods) {
+  return ClassSpec{Obj::name, doc, sizeof(Obj), dealloc_object<Obj>, methods};
+}
 
 // Appends the name to the module's __all__ and sets the attribute; steals `value`.
 bool add_to_module(PyObject* module, const char* name, PyObject* value);

@@ -50,11 +50,6 @@ PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   return call_new<arg_u64, arg_u64, arg_text, arg_bool>(params, args, kwargs, body);
 }
 
-void game_dealloc(PyObject* self) {
-  as<PyGame>(self)->variant.destroy();
-  Py_TYPE(self)->tp_free(self);
-}
-
 PyObject* game_standard(PyObject*, PyObject*) {
   return frame("Game.standard()", []() -> PyObject* {
     auto game = vg::Game<8, 8>::from_fen(STANDARD_FEN, true);
@@ -203,8 +198,7 @@ PyMethodDef game_methods[] = {
 }  // namespace
 
 bool register_game(PyObject* module) {
-  ClassSpec spec{"Game", "Game(width, height, fen, castling_enabled)\n--\n\n", sizeof(PyGame), game_dealloc,
-                 game_methods};
+  ClassSpec spec = class_spec<PyGame>("Game(width, height, fen, castling_enabled)\n--\n\n", game_methods);
   spec.new_fn = game_new;
   spec.mapping = &game_mapping;
   spec.sequence = &game_sequence;

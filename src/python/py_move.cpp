@@ -11,8 +11,6 @@ PyTypeObject PyMove::type;
 
 namespace {
 
-void move_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
 PyObject* move_from_rowcol(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<4> params{"Move.from_rowcol()", {"src_col", "src_row", "dst_col", "dst_row"}};
   return call_static<arg_u8, arg_u8, arg_u8, arg_u8>(
@@ -142,7 +140,7 @@ PyObject* new_move_list(const vg::Move* moves, size_t count) {
 }
 
 bool register_move(PyObject* module) {
-  ClassSpec spec{"Move", nullptr, sizeof(PyMove), move_dealloc, move_methods};
+  ClassSpec spec = class_spec<PyMove>(nullptr, move_methods);
   spec.getset = move_getset;
   spec.str = move_str;
   spec.repr = move_repr;

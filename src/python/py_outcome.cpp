@@ -14,8 +14,6 @@ double outcome_value(vg::GameOutcome outcome, vg::Color perspective) {
 
 namespace {
 
-void outcome_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
 // One method per test of the outcome code.
 template <bool (*Test)(GameOutcome)>
 PyObject* outcome_test(PyObject* self, PyObject*) {
@@ -102,7 +100,7 @@ PyMethodDef outcome_methods[] = {
 }  // namespace
 
 bool register_game_outcome(PyObject* module) {
-  ClassSpec spec{"GameOutcome", nullptr, sizeof(PyGameOutcome), outcome_dealloc, outcome_methods};
+  ClassSpec spec = class_spec<PyGameOutcome>(nullptr, outcome_methods);
   spec.str = outcome_str;
   spec.repr = outcome_repr;
   spec.hash = outcome_hash;

@@ -13,11 +13,6 @@ namespace {
 
 using vg::pgn::PgnGame;
 
-void pgn_game_dealloc(PyObject* self) {
-  as<PyPgnGame>(self)->value.~PgnGame();
-  Py_TYPE(self)->tp_free(self);
-}
-
 PyObject* optional_text(std::optional<std::string_view> text) { return text ? new_text(*text) : new_none(); }
 
 // The value of the last pair with each distinct key (keys compared exactly); a dict keeps the
@@ -143,7 +138,7 @@ PyMethodDef parse_pgn_definition = method("parse_pgn", parse_pgn, "parse_pgn(pgn
 }  // namespace
 
 bool register_pgn_game(PyObject* module) {
-  ClassSpec spec{"PgnGame", nullptr, sizeof(PyPgnGame), pgn_game_dealloc, pgn_game_methods};
+  ClassSpec spec = class_spec<PyPgnGame>(nullptr, pgn_game_methods);
   spec.str = pgn_game_str;
   spec.repr = pgn_game_repr;
   return ready_class(PyPgnGame::type, spec) && add_class(module, PyPgnGame::type);

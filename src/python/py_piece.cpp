@@ -33,8 +33,6 @@ PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   return call_new<arg_text, arg_i8>(params, args, kwargs, body);
 }
 
-void piece_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
 PyObject* symbol_text(vg::Piece p) {
   const char letter = fen_letter(p);
   return PyUnicode_FromStringAndSize(&letter, 1);
@@ -106,7 +104,7 @@ PyGetSetDef piece_getset[] = {
 }  // namespace
 
 bool register_piece(PyObject* module) {
-  ClassSpec spec{"Piece", "Piece(piece_type, color)\n--\n\n", sizeof(PyPiece), piece_dealloc, piece_methods};
+  ClassSpec spec = class_spec<PyPiece>("Piece(piece_type, color)\n--\n\n", piece_methods);
   spec.getset = piece_getset;
   spec.new_fn = piece_new;
   spec.str = piece_str;

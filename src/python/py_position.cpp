@@ -16,8 +16,6 @@ PyObject* position_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) 
   });
 }
 
-void position_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
 PyObject* position_from_algebraic(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Position.from_algebraic()", {"s"}};
   return call_static<arg_text>(params, args, nargs, kwnames, [](std::string_view text) {
@@ -74,7 +72,7 @@ PyMethodDef position_methods[] = {
 }  // namespace
 
 bool register_position(PyObject* module) {
-  ClassSpec spec{"Position", "Position(col, row)\n--\n\n", sizeof(PyPosition), position_dealloc, position_methods};
+  ClassSpec spec = class_spec<PyPosition>("Position(col, row)\n--\n\n", position_methods);
   spec.new_fn = position_new;
   spec.str = position_str;
   spec.repr = position_repr;

@@ -29,11 +29,6 @@ PyObject* from_search_result(vg::uci::SearchResult&& result) {
 
 namespace {
 
-void search_result_dealloc(PyObject* self) {
-  as<PySearchResult>(self)->value.~SearchSummary();
-  Py_TYPE(self)->tp_free(self);
-}
-
 template <class T>
 PyObject* optional_int(const std::optional<T>& value) {
   if (!value) return new_none();
@@ -127,7 +122,7 @@ PyMethodDef search_result_methods[] = {
 }  // namespace
 
 bool register_search_result(PyObject* module) {
-  ClassSpec spec{"SearchResult", nullptr, sizeof(PySearchResult), search_result_dealloc, search_result_methods};
+  ClassSpec spec = class_spec<PySearchResult>(nullptr, search_result_methods);
   spec.getset = search_result_getset;
   spec.str = search_result_text;
   spec.repr = search_result_text;

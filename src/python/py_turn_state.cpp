@@ -10,11 +10,6 @@ PyTypeObject PyTurnState::type;
 
 namespace {
 
-void turn_state_dealloc(PyObject* self) {
-  as<PyTurnState>(self)->value.~TurnState();
-  Py_TYPE(self)->tp_free(self);
-}
-
 using Ongoing = vg::TurnState::Ongoing;
 using Over = vg::TurnState::Over;
 
@@ -62,7 +57,7 @@ PyMethodDef turn_state_methods[] = {
 }  // namespace
 
 bool register_turn_state(PyObject* module) {
-  ClassSpec spec{"TurnState", nullptr, sizeof(PyTurnState), turn_state_dealloc, turn_state_methods};
+  ClassSpec spec = class_spec<PyTurnState>(nullptr, turn_state_methods);
   spec.str = turn_state_str;
   spec.repr = turn_state_repr;
   return ready_class(PyTurnState::type, spec) && add_class(module, PyTurnState::type);

@@ -59,12 +59,6 @@ PyObject* uci_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   return call_new<arg_text, arg_text_sequence>(params, args, kwargs, body);
 }
 
-// Dropping a live engine writes "quit" and waits for the child; a shut-down one owns nothing.
-void uci_dealloc(PyObject* self) {
-  as<PyUciEngine>(self)->engine.~optional();
-  Py_TYPE(self)->tp_free(self);
-}
-
 void shut_down(PyUciEngine& obj) {
   if (!obj.engine) return;
   std::optional<vg::uci::UciEngine> engine = std::move(obj.engine);
@@ -188,7 +182,8 @@ PyMethodDef uci_methods[] = {
 }  // namespace
 
 bool register_uci_engine(PyObject* module) {
-  ClassSpec spec{"UciEngine", "UciEngine(program, args=...)\n--\n\n", sizeof(PyUciEngine), uci_dealloc, uci_methods};
+  // Freeing a live engine writes "quit" and waits for the child; a shut-down one owns nothing.
+  ClassSpec spec = class_spec<PyUciEngine>("UciEngine(program, args=...)\n--\n\n", uci_methods);
   spec.new_fn = uci_new;
   spec.str = uci_str;
   spec.repr = uci_repr;
