@@ -2,6 +2,8 @@
 // to Python as new objects, and their registration.
 #pragma once
 
+#include <optional>
+
 #include "binding.h"
 #include "call.h"
 #include "dispatch.h"
@@ -87,7 +89,13 @@ PyObject* new_game(vg::Game<W, H>&& game, PyTypeObject* type = &PyGame::type) {
 // Reads a piece type from the first character of a text, ASCII capitals folded; raises ValueError
 // "Invalid piece type" for anything else.
 bool parse_piece_type(std::string_view text, vg::PieceType& out);
-// A colour argument of a Game method: signed 8-bit, then 1 or -1, else ValueError.
+// Colours cross the interface as 1 (White) and -1 (Black). These are the only places that check
+// it: color_from answers the colour or nothing; to_color raises ValueError with `message`, a
+// printf-style format that may show the refused value with %d (methods word it differently);
+// arg_color converts a signed 8-bit argument and then checks it.
+inline constexpr const char* COLOR_REFUSED = "color must be 1 (white) or -1 (black)";
+std::optional<vg::Color> color_from(int8_t value);
+bool to_color(int8_t value, vg::Color& out, const char* message = COLOR_REFUSED);
 bool arg_color(PyObject* object, const char* name, vg::Color& out);
 
 // Registration, in the module's order.

@@ -8,15 +8,24 @@ namespace vg::py {
 
 PyTypeObject PyGame::type;
 
-bool arg_color(PyObject* object, const char* name, vg::Color& out) {
-  int8_t value;
-  if (!arg_i8(object, name, value)) return false;
-  if (value != 1 && value != -1) {
-    PyErr_SetString(PyExc_ValueError, "color must be 1 (white) or -1 (black)");
+std::optional<vg::Color> color_from(int8_t value) {
+  if (value != static_cast<int8_t>(Color::White) && value != static_cast<int8_t>(Color::Black)) return std::nullopt;
+  return static_cast<vg::Color>(value);
+}
+
+bool to_color(int8_t value, vg::Color& out, const char* message) {
+  const std::optional<vg::Color> color = color_from(value);
+  if (!color) {
+    PyErr_Format(PyExc_ValueError, message, static_cast<int>(value));
     return false;
   }
-  out = static_cast<vg::Color>(value);
+  out = *color;
   return true;
+}
+
+bool arg_color(PyObject* object, const char* name, vg::Color& out) {
+  int8_t value;
+  return arg_i8(object, name, value) && to_color(value, out);
 }
 
 namespace {

@@ -85,11 +85,9 @@ PyObject* game_piece_count(PyObject* self, PyObject* const* args, Py_ssize_t nar
       self, params, args, nargs, kwnames, [](auto& g, std::string_view type_text, int8_t color) -> PyObject* {
         vg::PieceType type;
         if (!parse_piece_type(type_text, type)) return nullptr;
-        if (color != 1 && color != -1) {
-          PyErr_SetString(PyExc_ValueError, "color must be 1 (white) or -1 (black)");
-          return nullptr;
-        }
-        return PyLong_FromLong(g.piece_counts.get(type, static_cast<vg::Color>(color)));
+        vg::Color side;
+        if (!to_color(color, side)) return nullptr;  // checked after the piece type
+        return PyLong_FromLong(g.piece_counts.get(type, side));
       });
 }
 

@@ -44,8 +44,9 @@ PyObject* outcome_encode_perspective(PyObject* self, PyObject* const* args, Py_s
   static constexpr Params<1> params{"GameOutcome.encode_winner_from_perspective()", {"perspective"}};
   return call<Shared<PyGameOutcome>, arg_i8>(
       self, params, args, nargs, kwnames, [](PyGameOutcome& outcome, int8_t perspective) {
-        if (perspective != 1 && perspective != -1) vg::stop("Unrecognized perspective");
-        return PyFloat_FromDouble(outcome_value(outcome.value, static_cast<Color>(perspective)));
+        const std::optional<Color> side = color_from(perspective);
+        if (!side) vg::stop("Unrecognized perspective");
+        return PyFloat_FromDouble(outcome_value(outcome.value, *side));
       });
 }
 
@@ -122,8 +123,9 @@ PyObject* game_reward_from_perspective(PyObject* self, PyObject* const* args, Py
   auto body = [](PyGame& game, int8_t perspective) {
     auto outcome = visit(game.variant, [](auto& g) { return g.outcome(); });
     if (!outcome) return PyFloat_FromDouble(0.0);  // no outcome: the perspective is never looked at
-    if (perspective != 1 && perspective != -1) vg::stop("Invalid perspective");
-    return PyFloat_FromDouble(outcome_value(*outcome, static_cast<Color>(perspective)));
+    const std::optional<Color> side = color_from(perspective);
+    if (!side) vg::stop("Invalid perspective");
+    return PyFloat_FromDouble(outcome_value(*outcome, *side));
   };
   return call<Exclusive<PyGame>, arg_i8>(self, params, args, nargs, kwnames, body);
 }

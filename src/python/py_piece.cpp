@@ -25,10 +25,9 @@ PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   auto body = [&](std::string_view type_text, int8_t color) -> PyObject* {
     vg::PieceType type;
     if (!parse_piece_type(type_text, type)) return nullptr;
-    if (color != 1 && color != -1) {
-      return raise_value_error("Invalid color: must be 1 (White) or -1 (Black), got " + std::to_string(color));
-    }
-    return new_object_of<PyPiece>(subtype, vg::Piece{type, static_cast<vg::Color>(color)});
+    vg::Color side;
+    if (!to_color(color, side, "Invalid color: must be 1 (White) or -1 (Black), got %d")) return nullptr;
+    return new_object_of<PyPiece>(subtype, vg::Piece{type, side});
   };
   return call_new<arg_text, arg_i8>(params, args, kwargs, body);
 }
