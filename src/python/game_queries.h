@@ -77,10 +77,10 @@ struct GameQueries {
         qualified(Kingside ? "has_kingside_castling_rights" : "has_queenside_castling_rights");
     static const Params<1> params{where.c_str(), {"color"}};
     return ask<false, arg_color>(self, params, args, nargs, kwnames,
-                                      [](auto& g, vg::Color color) {
-                                        const CastlingRights& r = g.castling_rights;
-                                        if (color == Color::White) {
-                                          return new_bool(Kingside ? r.white_kingside : r.white_queenside);
+                                 [](auto& g, vg::Color color) {
+                                   const CastlingRights& r = g.castling_rights;
+                                   if (color == Color::White) {
+                                     return new_bool(Kingside ? r.white_kingside : r.white_queenside);
                                         }
                                         return new_bool(Kingside ? r.black_kingside : r.black_queenside);
                                       });
@@ -188,7 +188,7 @@ struct GameQueries {
     static const std::string where = qualified("is_legal_move");
     static const Params<1> params{where.c_str(), {H::move_param}};
     return ask<true, arg_value<PyMove>>(self, params, args, nargs, kwnames,
-                                    [](auto& g, const vg::Move& m) { return new_bool(g.is_legal_move(m)); });
+                                        [](auto& g, const vg::Move& m) { return new_bool(g.is_legal_move(m)); });
   }
 
   // The move's own text: neither the size nor the position is consulted.
@@ -196,28 +196,28 @@ struct GameQueries {
     static const std::string where = qualified("move_to_lan");
     static const Params<1> params{where.c_str(), {H::move_param}};
     return ask<true, arg_value<PyMove>>(self, params, args, nargs, kwnames,
-                                    [](auto&, const vg::Move& m) { return new_text(to_lan(m)); });
+                                        [](auto&, const vg::Move& m) { return new_text(to_lan(m)); });
   }
 
   static PyObject* move_from_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_from_lan");
     static const Params<1> params{where.c_str(), {"lan"}};
     return ask<false, arg_text>(self, params, args, nargs, kwnames,
-                                             [](auto& g, std::string_view lan) { return move_result(g.move_from_lan(lan)); });
+                                [](auto& g, std::string_view lan) { return move_result(g.move_from_lan(lan)); });
   }
 
   static PyObject* move_to_san(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_to_san");
     static const Params<1> params{where.c_str(), {H::move_param}};
     return ask<true, arg_value<PyMove>>(self, params, args, nargs, kwnames,
-                                    [](auto& g, const vg::Move& m) { return new_text(g.move_to_san(m)); });
+                                        [](auto& g, const vg::Move& m) { return new_text(g.move_to_san(m)); });
   }
 
   static PyObject* move_from_san(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_from_san");
     static const Params<1> params{where.c_str(), {"san"}};
     return ask<true, arg_text>(self, params, args, nargs, kwnames,
-                                            [](auto& g, std::string_view san) { return move_result(g.move_from_san(san)); });
+                               [](auto& g, std::string_view san) { return move_result(g.move_from_san(san)); });
   }
 };
 
