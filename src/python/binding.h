@@ -14,9 +14,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "../stop.h"
@@ -194,13 +196,21 @@ bool arg_bool(PyObject* object, const char* name, bool& out);
 // Wraps the pending TypeError with the parameter's name; always returns false.
 bool fail_argument(const char* name);
 
-// An instance of a module class, copied out under shared access to it.
+// An instance of a module class, handed on as it is: for a method that takes access to it itself.
 template <class Obj>
-bool arg_value(PyObject* object, const char* name, decltype(Obj::value)& out) {
+bool arg_instance(PyObject* object, const char* name, PyObject*& out) {
   if (!is_instance<Obj>(object)) {
     raise_cannot_convert(object, Obj::name);
     return fail_argument(name);
   }
+  out = object;
+  return true;
+}
+
+// An instance of a module class, copied out under shared access to it.
+template <class Obj>
+bool arg_value(PyObject* object, const char* name, decltype(Obj::value)& out) {
+  if (!arg_instance<Obj>(object, name, object)) return false;
   Shared<Obj> access(object);
   if (!access) return false;
   out = access->value;
@@ -243,6 +253,31 @@ Obj* alloc_object(PyTypeObject* type) {
   Obj* obj = as<Obj>(object);
   new (&obj->access) AccessCounter();
   return obj;
+}
+
+// Frees an object of a module class. An object that owns resources (a game, a PGN record, an
+// engine process, a list of moves) runs its destructor first, which destroys what it holds; for a
+// plain value there is nothing to run.
+template <class Obj>
+void dealloc_object(PyObject* self) {
+  if constexpr (!std::is_trivially_destructible_v<Obj>) std::destroy_at(as<Obj>(self));
+  Py_TYPE(self)->tp_free(self);
+}
+
+// A new object of a module class whose value is made from `args` (a value of its type, usually):
+// the one way values become Python objects. `type` is the class, or in a constructor the type it
+// was called on.
+template <class Obj, class... Args>
+PyObject* new_object_of(PyTypeObject* type, Args&&... args) {
+  Obj* obj = alloc_object<Obj>(type);
+  if (!obj) return nullptr;
+  new (&obj->value) decltype(Obj::value)(std::forward<Args>(args)...);
+  return reinterpret_cast<PyObject*>(obj);
+}
+
+template <class Obj, class... Args>
+PyObject* new_object(Args&&... args) {
+  return new_object_of<Obj>(&Obj::type, std::forward<Args>(args)...);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,6 +340,12 @@ struct ClassSpec {
   PySequenceMethods* sequence = nullptr;
 };
 bool ready_class(PyTypeObject& type, const ClassSpec& spec);
+
+// The spec of the class of layout Obj: name, size and deallocator follow from the layout.
+template <class Obj>
+ClassSpec class_spec(const char* doc, PyMethodDef* methods) {
+  return ClassSpec{Obj::name, doc, sizeof(Obj), dealloc_object<Obj>, methods};
+}
 
 // Appends the name to the module's __all__ and sets the attribute; steals `value`.
 bool add_to_module(PyObject* module, const char* name, PyObject* value);

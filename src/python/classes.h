@@ -2,7 +2,10 @@
 // to Python as new objects, and their registration.
 #pragma once
 
+#include <optional>
+
 #include "binding.h"
+#include "call.h"
 #include "dispatch.h"
 
 #include "../game/mod.h"
@@ -65,19 +68,19 @@ struct PyGame {
 struct PyPgnGame { PyObject_HEAD AccessCounter access; vg::pgn::PgnGame value; static PyTypeObject type; static constexpr const char* name = "PgnGame"; };
 
 // New objects holding a copy of the value; nullptr with the error set on failure.
-PyObject* new_position(vg::Position position);
-PyObject* new_piece(vg::Piece piece);
-PyObject* new_move(const vg::Move& move);
-PyObject* new_game_outcome(vg::GameOutcome outcome);
-PyObject* new_turn_state(vg::TurnState&& state);
+inline PyObject* new_position(vg::Position position) { return new_object<PyPosition>(position); }
+inline PyObject* new_piece(vg::Piece piece) { return new_object<PyPiece>(piece); }
+inline PyObject* new_move(const vg::Move& move) { return new_object<PyMove>(move); }
+inline PyObject* new_game_outcome(vg::GameOutcome outcome) { return new_object<PyGameOutcome>(outcome); }
+inline PyObject* new_turn_state(vg::TurnState&& state) { return new_object<PyTurnState>(std::move(state)); }
 // A list of new Move objects, in order.
 PyObject* new_move_list(const vg::Move* moves, size_t count);
 
-// Wraps an engine game of one size in a new Python Game; how other parts of the module hand out
-// games.
+// Wraps an engine game of one size in a new Python Game (or, in the constructor, of the type it was
+// called on); how other parts of the module hand out games.
 template <int W, int H>
-PyObject* new_game(vg::Game<W, H>&& game) {
-  PyGame* object = alloc_object<PyGame>(&PyGame::type);
+PyObject* new_game(vg::Game<W, H>&& game, PyTypeObject* type = &PyGame::type) {
+  PyGame* object = alloc_object<PyGame>(type);
   if (!object) return nullptr;
   object->variant.emplace(std::move(game));
   return reinterpret_cast<PyObject*>(object);
@@ -86,7 +89,13 @@ PyObject* new_game(vg::Game<W, H>&& game) {
 // Reads a piece type from the first character of a text, ASCII capitals folded; raises ValueError
 // "Invalid piece type" for anything else.
 bool parse_piece_type(std::string_view text, vg::PieceType& out);
-// A colour argument of a Game method: signed 8-bit, then 1 or -1, else ValueError.
+// Colours cross the interface as 1 (White) and -1 (Black). These are the only places that check
+// it: color_from answers the colour or nothing; to_color raises ValueError with `message`, a
+// printf-style format that may show the refused value with %d (methods word it differently);
+// arg_color converts a signed 8-bit argument and then checks it.
+inline constexpr const char* COLOR_REFUSED = "color must be 1 (white) or -1 (black)";
+std::optional<vg::Color> color_from(int8_t value);
+bool to_color(int8_t value, vg::Color& out, const char* message = COLOR_REFUSED);
 bool arg_color(PyObject* object, const char* name, vg::Color& out);
 
 // Registration, in the module's order.

@@ -36,10 +36,15 @@ constexpr size_t strictest_alignment() {
 
 }  // namespace dispatch_detail
 
-// A tagged union of the 144 size instances. It holds a game from emplace() until destroy(); the
-// Python object that owns it calls both exactly once.
+// A tagged union of the 144 size instances. It holds a game from emplace() until its destructor;
+// the Python object that owns it runs each exactly once (the object's memory is never constructed
+// as a whole, so there is no constructor to speak of).
 class GameVariant {
  public:
+  GameVariant(const GameVariant&) = delete;
+  GameVariant& operator=(const GameVariant&) = delete;
+  ~GameVariant();
+
   int index() const { return index_; }
 
   template <int W, int H>
@@ -57,8 +62,6 @@ class GameVariant {
     index_ = static_cast<uint8_t>(variant_index(W, H));
   }
 
-  void destroy();
-
  private:
   alignas(dispatch_detail::strictest_alignment()) unsigned char storage_[dispatch_detail::largest_game()];
   uint8_t index_;
@@ -73,7 +76,7 @@ decltype(auto) visit(GameVariant& variant, F&& f) {
   });
 }
 
-inline void GameVariant::destroy() {
+inline GameVariant::~GameVariant() {
   visit(*this, [](auto& game) {
     using G = std::remove_reference_t<decltype(game)>;
     game.~G();

@@ -31,41 +31,16 @@ struct GameQueries {
 
   template <bool IsExclusive, class F>
   static PyObject* ask(PyObject* self, const char* where, F&& f) {
-    return frame(where, [&]() -> PyObject* {
-      Access<Obj, IsExclusive> obj(self);
-      if (!obj) return nullptr;
-      return H::run(*obj, f);
-    });
+    return call<Access<Obj, IsExclusive>>(self, where, [&](Obj& obj) { return H::run(obj, f); });
   }
 
-  // One parameter converted by `convert` into a `Param`, then f(game, argument).
-  template <bool IsExclusive, class Param, class Convert, class F>
-  static PyObject* ask_with(PyObject* self, const Params<1>& params, PyObject* const* args, Py_ssize_t nargs,
-                            PyObject* kwnames, Convert convert, F&& f) {
-    return frame(params.full_name, [&]() -> PyObject* {
-      std::array<PyObject*, 1> a;
-      if (!params.match(args, nargs, kwnames, a)) return nullptr;
-      Access<Obj, IsExclusive> obj(self);
-      if (!obj) return nullptr;
-      Param argument;
-      if (!convert(a[0], params.names[0], argument)) return nullptr;
-      return H::run(*obj, [&](auto& g) { return f(g, argument); });
-    });
-  }
-
-  // (col, row), each an unsigned 8-bit integer, then f(game, col, row).
-  template <bool IsExclusive, class F>
-  static PyObject* ask_square(PyObject* self, const Params<2>& params, PyObject* const* args, Py_ssize_t nargs,
-                              PyObject* kwnames, F&& f) {
-    return frame(params.full_name, [&]() -> PyObject* {
-      std::array<PyObject*, 2> a;
-      if (!params.match(args, nargs, kwnames, a)) return nullptr;
-      Access<Obj, IsExclusive> obj(self);
-      if (!obj) return nullptr;
-      uint8_t col, row;
-      if (!arg_u8(a[0], "col", col) || !arg_u8(a[1], "row", row)) return nullptr;
-      return H::run(*obj, [&](auto& g) { return f(g, col, row); });
-    });
+  // A question with parameters: f(game, converted arguments...).
+  template <bool IsExclusive, auto... Converters, size_t N, class F>
+  static PyObject* ask(PyObject* self, const Params<N>& params, PyObject* const* args, Py_ssize_t nargs,
+                       PyObject* kwnames, F&& f) {
+    return call<Access<Obj, IsExclusive>, Converters...>(
+        self, params, args, nargs, kwnames,
+        [&](Obj& obj, auto&... value) { return H::run(obj, [&](auto& g) { return f(g, value...); }); });
   }
 
   static PyObject* move_list(const MoveList& moves) { return new_move_list(moves.data(), moves.size()); }
@@ -101,11 +76,11 @@ struct GameQueries {
     static const std::string where =
         qualified(Kingside ? "has_kingside_castling_rights" : "has_queenside_castling_rights");
     static const Params<1> params{where.c_str(), {"color"}};
-    return ask_with<false, vg::Color>(self, params, args, nargs, kwnames, arg_color,
-                                      [](auto& g, vg::Color color) {
-                                        const CastlingRights& r = g.castling_rights;
-                                        if (color == Color::White) {
-                                          return new_bool(Kingside ? r.white_kingside : r.white_queenside);
+    return ask<false, arg_color>(self, params, args, nargs, kwnames,
+                                 [](auto& g, vg::Color color) {
+                                   const CastlingRights& r = g.castling_rights;
+                                   if (color == Color::White) {
+                                     return new_bool(Kingside ? r.white_kingside : r.white_queenside);
                                         }
                                         return new_bool(Kingside ? r.black_kingside : r.black_queenside);
                                       });
@@ -124,7 +99,7 @@ struct GameQueries {
   static PyObject* get_piece(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("get_piece");
     static const Params<2> params{where.c_str(), {"col", "row"}};
-    return ask_square<false>(self, params, args, nargs, kwnames, [](auto& g, uint8_t col, uint8_t row) {
+    return ask<false, arg_u8, arg_u8>(self, params, args, nargs, kwnames, [](auto& g, uint8_t col, uint8_t row) {
       auto piece = g.get_piece(vg::Position{col, row});
       return piece ? new_piece(*piece) : new_none();
     });
@@ -204,7 +179,7 @@ struct GameQueries {
                                             PyObject* kwnames) {
     static const std::string where = qualified("legal_moves_for_position");
     static const Params<2> params{where.c_str(), {"col", "row"}};
-    return ask_square<true>(self, params, args, nargs, kwnames, [](auto& g, uint8_t col, uint8_t row) {
+    return ask<true, arg_u8, arg_u8>(self, params, args, nargs, kwnames, [](auto& g, uint8_t col, uint8_t row) {
       return move_list(g.legal_moves_for_position(col, row));
     });
   }
@@ -212,37 +187,37 @@ struct GameQueries {
   static PyObject* is_legal_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("is_legal_move");
     static const Params<1> params{where.c_str(), {H::move_param}};
-    return ask_with<true, vg::Move>(self, params, args, nargs, kwnames, arg_value<PyMove>,
-                                    [](auto& g, const vg::Move& m) { return new_bool(g.is_legal_move(m)); });
+    return ask<true, arg_value<PyMove>>(self, params, args, nargs, kwnames,
+                                        [](auto& g, const vg::Move& m) { return new_bool(g.is_legal_move(m)); });
   }
 
   // The move's own text: neither the size nor the position is consulted.
   static PyObject* move_to_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_to_lan");
     static const Params<1> params{where.c_str(), {H::move_param}};
-    return ask_with<true, vg::Move>(self, params, args, nargs, kwnames, arg_value<PyMove>,
-                                    [](auto&, const vg::Move& m) { return new_text(to_lan(m)); });
+    return ask<true, arg_value<PyMove>>(self, params, args, nargs, kwnames,
+                                        [](auto&, const vg::Move& m) { return new_text(to_lan(m)); });
   }
 
   static PyObject* move_from_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_from_lan");
     static const Params<1> params{where.c_str(), {"lan"}};
-    return ask_with<false, std::string_view>(self, params, args, nargs, kwnames, arg_text,
-                                             [](auto& g, std::string_view lan) { return move_result(g.move_from_lan(lan)); });
+    return ask<false, arg_text>(self, params, args, nargs, kwnames,
+                                [](auto& g, std::string_view lan) { return move_result(g.move_from_lan(lan)); });
   }
 
   static PyObject* move_to_san(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_to_san");
     static const Params<1> params{where.c_str(), {H::move_param}};
-    return ask_with<true, vg::Move>(self, params, args, nargs, kwnames, arg_value<PyMove>,
-                                    [](auto& g, const vg::Move& m) { return new_text(g.move_to_san(m)); });
+    return ask<true, arg_value<PyMove>>(self, params, args, nargs, kwnames,
+                                        [](auto& g, const vg::Move& m) { return new_text(g.move_to_san(m)); });
   }
 
   static PyObject* move_from_san(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     static const std::string where = qualified("move_from_san");
     static const Params<1> params{where.c_str(), {"san"}};
-    return ask_with<true, std::string_view>(self, params, args, nargs, kwnames, arg_text,
-                                            [](auto& g, std::string_view san) { return move_result(g.move_from_san(san)); });
+    return ask<true, arg_text>(self, params, args, nargs, kwnames,
+                               [](auto& g, std::string_view san) { return move_result(g.move_from_san(san)); });
   }
 };
 

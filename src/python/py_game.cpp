@@ -8,15 +8,24 @@ namespace vg::py {
 
 PyTypeObject PyGame::type;
 
-bool arg_color(PyObject* object, const char* name, vg::Color& out) {
-  int8_t value;
-  if (!arg_i8(object, name, value)) return false;
-  if (value != 1 && value != -1) {
-    PyErr_SetString(PyExc_ValueError, "color must be 1 (white) or -1 (black)");
+std::optional<vg::Color> color_from(int8_t value) {
+  if (value != static_cast<int8_t>(Color::White) && value != static_cast<int8_t>(Color::Black)) return std::nullopt;
+  return static_cast<vg::Color>(value);
+}
+
+bool to_color(int8_t value, vg::Color& out, const char* message) {
+  const std::optional<vg::Color> color = color_from(value);
+  if (!color) {
+    PyErr_Format(PyExc_ValueError, message, static_cast<int>(value));
     return false;
   }
-  out = static_cast<vg::Color>(value);
+  out = *color;
   return true;
+}
+
+bool arg_color(PyObject* object, const char* name, vg::Color& out) {
+  int8_t value;
+  return arg_i8(object, name, value) && to_color(value, out);
 }
 
 namespace {
@@ -36,16 +45,7 @@ uint64_t game_hash(const vg::Game<W, H>& game) {
 
 PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<4> params{"Game.__new__()", {"width", "height", "fen", "castling_enabled"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 4> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    uint64_t width, height;
-    std::string_view fen;
-    bool castling_enabled;
-    if (!arg_u64(a[0], "width", width) || !arg_u64(a[1], "height", height) || !arg_text(a[2], "fen", fen) ||
-        !arg_bool(a[3], "castling_enabled", castling_enabled)) {
-      return nullptr;
-    }
+  auto body = [&](uint64_t width, uint64_t height, std::string_view fen, bool castling_enabled) {
     // Sizes are refused before the FEN is looked at.
     auto unsupported = [&]() -> PyObject* {
       return raise_value_error("Unsupported board size: " + std::to_string(width) + "x" + std::to_string(height));
@@ -53,17 +53,10 @@ PyObject* game_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
     return with_size(width, height, [&]<int W, int H>() -> PyObject* {
       auto game = vg::Game<W, H>::from_fen(fen, castling_enabled);
       if (!game) return raise_value_error(game.error());
-      PyGame* object = alloc_object<PyGame>(subtype);
-      if (!object) return nullptr;
-      object->variant.emplace(std::move(game.value()));
-      return reinterpret_cast<PyObject*>(object);
+      return new_game(std::move(game.value()), subtype);
     }, unsupported);
-  });
-}
-
-void game_dealloc(PyObject* self) {
-  as<PyGame>(self)->variant.destroy();
-  Py_TYPE(self)->tp_free(self);
+  };
+  return call_new<arg_u64, arg_u64, arg_text, arg_bool>(params, args, kwargs, body);
 }
 
 PyObject* game_standard(PyObject*, PyObject*) {
@@ -102,9 +95,7 @@ bool tuple_square(PyObject* key, vg::Position& out) {
 }
 
 PyObject* game_getitem(PyObject* self, PyObject* key) {
-  return frame("Game.__getitem__()", [&]() -> PyObject* {
-    Shared<PyGame> game(self);
-    if (!game) return nullptr;
+  return call<Shared<PyGame>>(self, "Game.__getitem__()", [&](PyGame& game) -> PyObject* {
     vg::Position square;
     if (PyUnicode_Check(key)) {
       Py_ssize_t size = 0;
@@ -116,7 +107,7 @@ PyObject* game_getitem(PyObject* self, PyObject* key) {
     } else if (!tuple_square(key, square)) {
       return raise_key_type_error();
     }
-    auto piece = visit(game->variant, [&](auto& g) { return g.get_piece(square); });
+    auto piece = visit(game.variant, [&](auto& g) { return g.get_piece(square); });
     return piece ? new_piece(*piece) : new_none();
   });
 }
@@ -141,10 +132,8 @@ PyObject* game_repr(PyObject* self) {
 }
 
 Py_hash_t game_hash_slot(PyObject* self) {
-  return frame<Py_hash_t>("Game.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyGame> game(self);
-    if (!game) return -1;
-    return hash_result(visit(game->variant, [](auto& g) { return game_hash(g); }));
+  return call<Shared<PyGame>>(self, "Game.__hash__()", [](PyGame& game) {
+    return hash_result(visit(game.variant, [](auto& g) { return game_hash(g); }));
   });
 }
 
@@ -218,8 +207,7 @@ PyMethodDef game_methods[] = {
 }  // namespace
 
 bool register_game(PyObject* module) {
-  ClassSpec spec{"Game", "Game(width, height, fen, castling_enabled)\n--\n\n", sizeof(PyGame), game_dealloc,
-                 game_methods};
+  ClassSpec spec = class_spec<PyGame>("Game(width, height, fen, castling_enabled)\n--\n\n", game_methods);
   spec.new_fn = game_new;
   spec.mapping = &game_mapping;
   spec.sequence = &game_sequence;

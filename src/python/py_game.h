@@ -10,11 +10,16 @@ namespace vg::py {
 // Runs f(game) on the held game of its own size under shared or exclusive access to self.
 template <bool IsExclusive, class F>
 PyObject* with_game(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Access<PyGame, IsExclusive> game(self);
-    if (!game) return nullptr;
-    return visit(game->variant, f);
-  });
+  return call<Access<PyGame, IsExclusive>>(self, where, [&](PyGame& game) { return visit(game.variant, f); });
+}
+
+// The same for a method with parameters: f(game, converted arguments...).
+template <bool IsExclusive, auto... Converters, size_t N, class F>
+PyObject* with_game(PyObject* self, const Params<N>& params, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames, F&& f) {
+  return call<Access<PyGame, IsExclusive>, Converters...>(
+      self, params, args, nargs, kwnames,
+      [&](PyGame& game, auto&... value) { return visit(game.variant, [&](auto& g) { return f(g, value...); }); });
 }
 
 // How the shared game questions reach a Game's own game: through the size dispatch.

@@ -9,34 +9,13 @@ namespace vg::py {
 
 namespace {
 
-// (col, row) then a body f(game, square) under the given access.
-template <bool IsExclusive, size_t N, class F>
-PyObject* with_square(PyObject* self, const Params<N>& params, PyObject* const* args, Py_ssize_t nargs,
-                      PyObject* kwnames, F&& f) {
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, N> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Access<PyGame, IsExclusive> game(self);
-    if (!game) return nullptr;
-    vg::Position square;
-    if (!arg_u8(a[0], "col", square.col) || !arg_u8(a[1], "row", square.row)) return nullptr;
-    return f(*game, square, a);
-  });
-}
-
-// One unsigned 64-bit action index, then f(game, index).
-template <bool IsExclusive, class F>
-PyObject* with_action(PyObject* self, const Params<1>& params, PyObject* const* args, Py_ssize_t nargs,
-                      PyObject* kwnames, F&& f) {
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Access<PyGame, IsExclusive> game(self);
-    if (!game) return nullptr;
-    uint64_t action;
-    if (!arg_u64(a[0], "action", action)) return nullptr;
-    return visit(game->variant, [&](auto& g) { return f(g, action); });
-  });
+// A piece, or None for an empty square.
+bool arg_piece_or_none(PyObject* object, const char* name, std::optional<vg::Piece>& out) {
+  if (object == Py_None) return true;
+  vg::Piece piece;
+  if (!arg_value<PyPiece>(object, name, piece)) return false;
+  out = piece;
+  return true;
 }
 
 // A list of floats. Planes are long runs of a few values (mostly 0 and 1), so entries with the
@@ -73,14 +52,8 @@ PyObject* float_list(const std::vector<float>& values) {
 
 PyObject* game_pieces(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Game.pieces()", {"color"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyGame> game(self);
-    if (!game) return nullptr;
-    vg::Color color;
-    if (!arg_color(a[0], "color", color)) return nullptr;
-    auto pieces = visit(game->variant, [&](auto& g) { return g.pieces(color); });
+  auto body = [](PyGame& game, vg::Color color) -> PyObject* {
+    auto pieces = visit(game.variant, [&](auto& g) { return g.pieces(color); });
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(pieces.size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -93,43 +66,29 @@ PyObject* game_pieces(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
       PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), pair);
     }
     return list.release();
-  });
+  };
+  return call<Shared<PyGame>, arg_color>(self, params, args, nargs, kwnames, body);
 }
 
 PyObject* game_set_piece(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<3> params{"Game.set_piece()", {"col", "row", "piece"}};
-  return with_square<true>(self, params, args, nargs, kwnames, [](PyGame& game, vg::Position square, auto& a) {
-    std::optional<vg::Piece> piece;
-    if (a[2] != Py_None) {
-      vg::Piece value;
-      if (!arg_value<PyPiece>(a[2], "piece", value)) return static_cast<PyObject*>(nullptr);
-      piece = value;
-    }
-    visit(game.variant, [&](auto& g) { g.set_piece(square, piece); });
-    return new_none();
-  });
+  return with_game<true, arg_u8, arg_u8, arg_piece_or_none>(
+      self, params, args, nargs, kwnames, [](auto& g, uint8_t col, uint8_t row, std::optional<vg::Piece> piece) {
+        g.set_piece(vg::Position{col, row}, piece);
+        return new_none();
+      });
 }
 
 PyObject* game_piece_count(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<2> params{"Game.piece_count()", {"piece_type", "color"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyGame> game(self);
-    if (!game) return nullptr;
-    std::string_view type_text;
-    int8_t color;
-    if (!arg_text(a[0], "piece_type", type_text) || !arg_i8(a[1], "color", color)) return nullptr;
-    vg::PieceType type;
-    if (!parse_piece_type(type_text, type)) return nullptr;
-    if (color != 1 && color != -1) {
-      PyErr_SetString(PyExc_ValueError, "color must be 1 (white) or -1 (black)");
-      return nullptr;
-    }
-    return visit(game->variant, [&](auto& g) {
-      return PyLong_FromLong(g.piece_counts.get(type, static_cast<vg::Color>(color)));
-    });
-  });
+  return with_game<false, arg_text, arg_i8>(
+      self, params, args, nargs, kwnames, [](auto& g, std::string_view type_text, int8_t color) -> PyObject* {
+        vg::PieceType type;
+        if (!parse_piece_type(type_text, type)) return nullptr;
+        vg::Color side;
+        if (!to_color(color, side)) return nullptr;  // checked after the piece type
+        return PyLong_FromLong(g.piece_counts.get(type, side));
+      });
 }
 
 PyObject* game_legal_action_indices(PyObject* self, PyObject*) {
@@ -149,8 +108,8 @@ PyObject* game_legal_action_indices(PyObject* self, PyObject*) {
 
 PyObject* game_apply_action(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Game.apply_action()", {"action"}};
-  return with_action<true>(self, params, args, nargs, kwnames,
-                           [](auto& g, uint64_t action) { return new_bool(g.apply_action(action)); });
+  return with_game<true, arg_u64>(self, params, args, nargs, kwnames,
+                                  [](auto& g, uint64_t action) { return new_bool(g.apply_action(action)); });
 }
 
 PyObject* game_encode_game_planes(PyObject* self, PyObject*) {
@@ -169,7 +128,7 @@ PyObject* game_action_planes_count(PyObject* self, PyObject*) {
 
 PyObject* game_decode_action(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Game.decode_action()", {"action"}};
-  return with_action<false>(self, params, args, nargs, kwnames, [](auto& g, uint64_t action) {
+  return with_game<false, arg_u64>(self, params, args, nargs, kwnames, [](auto& g, uint64_t action) {
     auto move = g.decode_action(action);
     return move ? new_move(*move) : new_none();
   });

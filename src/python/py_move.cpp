@@ -11,69 +11,45 @@ PyTypeObject PyMove::type;
 
 namespace {
 
-void move_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
 PyObject* move_from_rowcol(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<4> params{"Move.from_rowcol()", {"src_col", "src_row", "dst_col", "dst_row"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 4> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    vg::Move move{{0, 0}, {0, 0}, 0, PieceType::None};
-    if (!arg_u8(a[0], "src_col", move.src.col) || !arg_u8(a[1], "src_row", move.src.row) ||
-        !arg_u8(a[2], "dst_col", move.dst.col) || !arg_u8(a[3], "dst_row", move.dst.row)) {
-      return nullptr;
-    }
-    return new_move(move);
-  });
+  return call_static<arg_u8, arg_u8, arg_u8, arg_u8>(
+      params, args, nargs, kwnames, [](uint8_t src_col, uint8_t src_row, uint8_t dst_col, uint8_t dst_row) {
+        return new_move(vg::Move{{src_col, src_row}, {dst_col, dst_row}, 0, PieceType::None});
+      });
 }
 
 PyObject* move_from_lan(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<3> params{"Move.from_lan()", {"lan", "board_width", "board_height"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 3> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    std::string_view lan;
-    uint64_t width, height;
-    if (!arg_text(a[0], "lan", lan) || !arg_u64(a[1], "board_width", width) ||
-        !arg_u64(a[2], "board_height", height)) {
-      return nullptr;
-    }
-    auto move = vg::from_lan(lan, width, height);
-    if (!move) return raise_value_error(move.error());
-    return new_move(move.value());
-  });
-}
-
-template <class F>
-PyObject* read_move(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyMove> move(self);
-    if (!move) return nullptr;
-    return f(move->value);
-  });
+  return call_static<arg_text, arg_u64, arg_u64>(
+      params, args, nargs, kwnames, [](std::string_view lan, uint64_t width, uint64_t height) {
+        auto move = vg::from_lan(lan, width, height);
+        if (!move) return raise_value_error(move.error());
+        return new_move(move.value());
+      });
 }
 
 PyObject* square_tuple(vg::Position p) { return Py_BuildValue("(ii)", p.col, p.row); }
 
 PyObject* move_src(PyObject* self, void*) {
-  return read_move(self, "Move.src", [](const vg::Move& m) { return new_position(m.src); });
+  return read_value<PyMove>(self, "Move.src", [](const vg::Move& m) { return new_position(m.src); });
 }
 
 PyObject* move_dst(PyObject* self, void*) {
-  return read_move(self, "Move.dst", [](const vg::Move& m) { return new_position(m.dst); });
+  return read_value<PyMove>(self, "Move.dst", [](const vg::Move& m) { return new_position(m.dst); });
 }
 
 PyObject* move_src_square(PyObject* self, PyObject*) {
-  return read_move(self, "Move.src_square()", [](const vg::Move& m) { return square_tuple(m.src); });
+  return read_value<PyMove>(self, "Move.src_square()", [](const vg::Move& m) { return square_tuple(m.src); });
 }
 
 PyObject* move_dst_square(PyObject* self, PyObject*) {
-  return read_move(self, "Move.dst_square()", [](const vg::Move& m) { return square_tuple(m.dst); });
+  return read_value<PyMove>(self, "Move.dst_square()", [](const vg::Move& m) { return square_tuple(m.dst); });
 }
 
 // A move flagged as a promotion without a piece is applied as a queen promotion, so it reads as one.
 PyObject* move_promotion(PyObject* self, PyObject*) {
-  return read_move(self, "Move.promotion()", [](const vg::Move& m) -> PyObject* {
+  return read_value<PyMove>(self, "Move.promotion()", [](const vg::Move& m) -> PyObject* {
     if (!m.has(MoveFlag::PROMOTION)) return new_none();
     const char letter = m.promotion == PieceType::None ? 'q' : piece_letter(m.promotion);
     return PyUnicode_FromStringAndSize(&letter, 1);
@@ -81,42 +57,35 @@ PyObject* move_promotion(PyObject* self, PyObject*) {
 }
 
 PyObject* move_to_lan(PyObject* self, PyObject*) {
-  return read_move(self, "Move.to_lan()", [](const vg::Move& m) { return new_text(to_lan(m)); });
+  return read_value<PyMove>(self, "Move.to_lan()", [](const vg::Move& m) { return new_text(to_lan(m)); });
 }
 
 template <uint8_t Flag>
 PyObject* move_flag(PyObject* self, void*) {
-  return read_move(self, "Move flag", [](const vg::Move& m) { return new_bool(m.has(Flag)); });
+  return read_value<PyMove>(self, "Move flag", [](const vg::Move& m) { return new_bool(m.has(Flag)); });
 }
 
 PyObject* move_encode(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<2> params{"Move.encode()", {"width", "height"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyMove> move(self);
-    if (!move) return nullptr;
-    uint64_t width, height;
-    if (!arg_u64(a[0], "width", width) || !arg_u64(a[1], "height", height)) return nullptr;
-    auto index = encode_action(move->value, width, height);
-    if (!index) return new_none();
-    return PyLong_FromUnsignedLongLong(*index);
-  });
+  return call<Shared<PyMove>, arg_u64, arg_u64>(
+      self, params, args, nargs, kwnames, [](PyMove& move, uint64_t width, uint64_t height) {
+        auto index = encode_action(move.value, width, height);
+        if (!index) return new_none();
+        return PyLong_FromUnsignedLongLong(*index);
+      });
 }
 
 PyObject* move_str(PyObject* self) {
-  return read_move(self, "Move.__str__()", [](const vg::Move& m) { return new_text(to_lan(m)); });
+  return read_value<PyMove>(self, "Move.__str__()", [](const vg::Move& m) { return new_text(to_lan(m)); });
 }
 
 PyObject* move_repr(PyObject* self) {
-  return read_move(self, "Move.__repr__()", [](const vg::Move& m) { return new_text("Move(" + to_lan(m) + ")"); });
+  return read_value<PyMove>(self, "Move.__repr__()",
+                            [](const vg::Move& m) { return new_text("Move(" + to_lan(m) + ")"); });
 }
 
 Py_hash_t move_hash(PyObject* self) {
-  return frame<Py_hash_t>("Move.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyMove> move(self);
-    if (!move) return -1;
-    const vg::Move& m = move->value;
+  return read_value<PyMove>(self, "Move.__hash__()", [](const vg::Move& m) {
     SipHasher13 hasher;
     hash_position(hasher, m.src);
     hash_position(hasher, m.dst);
@@ -159,13 +128,6 @@ PyGetSetDef move_getset[] = {
 
 }  // namespace
 
-PyObject* new_move(const vg::Move& move) {
-  PyMove* object = alloc_object<PyMove>(&PyMove::type);
-  if (!object) return nullptr;
-  object->value = move;
-  return reinterpret_cast<PyObject*>(object);
-}
-
 PyObject* new_move_list(const vg::Move* moves, size_t count) {
   Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
   if (!list) return nullptr;
@@ -178,7 +140,7 @@ PyObject* new_move_list(const vg::Move* moves, size_t count) {
 }
 
 bool register_move(PyObject* module) {
-  ClassSpec spec{"Move", nullptr, sizeof(PyMove), move_dealloc, move_methods};
+  ClassSpec spec = class_spec<PyMove>(nullptr, move_methods);
   spec.getset = move_getset;
   spec.str = move_str;
   spec.repr = move_repr;

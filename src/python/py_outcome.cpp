@@ -14,21 +14,10 @@ double outcome_value(vg::GameOutcome outcome, vg::Color perspective) {
 
 namespace {
 
-void outcome_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
-template <class F>
-PyObject* read_outcome(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyGameOutcome> outcome(self);
-    if (!outcome) return nullptr;
-    return f(outcome->value);
-  });
-}
-
 // One method per test of the outcome code.
 template <bool (*Test)(GameOutcome)>
 PyObject* outcome_test(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome test", [](GameOutcome o) { return new_bool(Test(o)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome test", [](GameOutcome o) { return new_bool(Test(o)); });
 }
 
 constexpr bool is_draw(GameOutcome o) { return o != GameOutcome::WhiteWin && o != GameOutcome::BlackWin; }
@@ -39,7 +28,7 @@ constexpr bool is_code(GameOutcome o) {
 }
 
 PyObject* outcome_winner(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome.winner()", [](GameOutcome o) -> PyObject* {
+  return read_value<PyGameOutcome>(self, "GameOutcome.winner()", [](GameOutcome o) -> PyObject* {
     if (o == GameOutcome::WhiteWin) return PyLong_FromLong(1);
     if (o == GameOutcome::BlackWin) return PyLong_FromLong(-1);
     return new_none();
@@ -47,44 +36,40 @@ PyObject* outcome_winner(PyObject* self, PyObject*) {
 }
 
 PyObject* outcome_encode_absolute(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome.encode_winner_absolute()",
-                      [](GameOutcome o) { return PyFloat_FromDouble(outcome_value(o, Color::White)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome.encode_winner_absolute()",
+                                   [](GameOutcome o) { return PyFloat_FromDouble(outcome_value(o, Color::White)); });
 }
 
 PyObject* outcome_encode_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"GameOutcome.encode_winner_from_perspective()", {"perspective"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyGameOutcome> outcome(self);
-    if (!outcome) return nullptr;
-    int8_t perspective;
-    if (!arg_i8(a[0], "perspective", perspective)) return nullptr;
-    if (perspective != 1 && perspective != -1) vg::stop("Unrecognized perspective");
-    return PyFloat_FromDouble(outcome_value(outcome->value, static_cast<Color>(perspective)));
-  });
+  return call<Shared<PyGameOutcome>, arg_i8>(
+      self, params, args, nargs, kwnames, [](PyGameOutcome& outcome, int8_t perspective) {
+        const std::optional<Color> side = color_from(perspective);
+        if (!side) vg::stop("Unrecognized perspective");
+        return PyFloat_FromDouble(outcome_value(outcome.value, *side));
+      });
 }
 
 PyObject* outcome_reason(PyObject* self, PyObject*) {
-  return read_outcome(self, "GameOutcome.reason()", [](GameOutcome o) { return new_text(outcome_name(o)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome.reason()",
+                                   [](GameOutcome o) { return new_text(outcome_name(o)); });
 }
 
 PyObject* outcome_str(PyObject* self) {
-  return read_outcome(self, "GameOutcome.__str__()", [](GameOutcome o) { return new_text(outcome_name(o)); });
+  return read_value<PyGameOutcome>(self, "GameOutcome.__str__()",
+                                   [](GameOutcome o) { return new_text(outcome_name(o)); });
 }
 
 PyObject* outcome_repr(PyObject* self) {
-  return read_outcome(self, "GameOutcome.__repr__()", [](GameOutcome o) {
+  return read_value<PyGameOutcome>(self, "GameOutcome.__repr__()", [](GameOutcome o) {
     return new_text("GameOutcome(" + std::string(outcome_name(o)) + ")");
   });
 }
 
 Py_hash_t outcome_hash(PyObject* self) {
-  return frame<Py_hash_t>("GameOutcome.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyGameOutcome> outcome(self);
-    if (!outcome) return -1;
+  return read_value<PyGameOutcome>(self, "GameOutcome.__hash__()", [](GameOutcome o) {
     SipHasher13 hasher;
-    hasher.write_u64(static_cast<uint64_t>(outcome->value));
+    hasher.write_u64(static_cast<uint64_t>(o));
     return hash_result(hasher.finish());
   });
 }
@@ -115,15 +100,8 @@ PyMethodDef outcome_methods[] = {
 
 }  // namespace
 
-PyObject* new_game_outcome(vg::GameOutcome outcome) {
-  PyGameOutcome* object = alloc_object<PyGameOutcome>(&PyGameOutcome::type);
-  if (!object) return nullptr;
-  object->value = outcome;
-  return reinterpret_cast<PyObject*>(object);
-}
-
 bool register_game_outcome(PyObject* module) {
-  ClassSpec spec{"GameOutcome", nullptr, sizeof(PyGameOutcome), outcome_dealloc, outcome_methods};
+  ClassSpec spec = class_spec<PyGameOutcome>(nullptr, outcome_methods);
   spec.str = outcome_str;
   spec.repr = outcome_repr;
   spec.hash = outcome_hash;
@@ -142,18 +120,14 @@ PyObject* game_reward_absolute(PyObject* self, PyObject*) {
 
 PyObject* game_reward_from_perspective(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Game.reward_from_perspective()", {"perspective"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Exclusive<PyGame> game(self);
-    if (!game) return nullptr;
-    int8_t perspective;
-    if (!arg_i8(a[0], "perspective", perspective)) return nullptr;
-    auto outcome = visit(game->variant, [](auto& g) { return g.outcome(); });
+  auto body = [](PyGame& game, int8_t perspective) {
+    auto outcome = visit(game.variant, [](auto& g) { return g.outcome(); });
     if (!outcome) return PyFloat_FromDouble(0.0);  // no outcome: the perspective is never looked at
-    if (perspective != 1 && perspective != -1) vg::stop("Invalid perspective");
-    return PyFloat_FromDouble(outcome_value(*outcome, static_cast<Color>(perspective)));
-  });
+    const std::optional<Color> side = color_from(perspective);
+    if (!side) vg::stop("Invalid perspective");
+    return PyFloat_FromDouble(outcome_value(*outcome, *side));
+  };
+  return call<Exclusive<PyGame>, arg_i8>(self, params, args, nargs, kwnames, body);
 }
 
 }  // namespace vg::py

@@ -13,27 +13,12 @@ namespace {
 
 using vg::pgn::PgnGame;
 
-void pgn_game_dealloc(PyObject* self) {
-  as<PyPgnGame>(self)->value.~PgnGame();
-  Py_TYPE(self)->tp_free(self);
-}
-
-// Runs f(record) under shared access to self.
-template <class F>
-PyObject* with_record(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyPgnGame> record(self);
-    if (!record) return nullptr;
-    return f(record->value);
-  });
-}
-
 PyObject* optional_text(std::optional<std::string_view> text) { return text ? new_text(*text) : new_none(); }
 
 // The value of the last pair with each distinct key (keys compared exactly); a dict keeps the
 // place of a key's first pair and takes each later value.
 PyObject* pgn_game_headers(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.headers()", [](const PgnGame& record) -> PyObject* {
+  return read_value<PyPgnGame>(self, "PgnGame.headers()", [](const PgnGame& record) -> PyObject* {
     Ref dict = Ref::steal(PyDict_New());
     if (!dict) return nullptr;
     for (const auto& [key, value] : record.headers.pairs) {
@@ -48,21 +33,16 @@ PyObject* pgn_game_headers(PyObject* self, PyObject*) {
 
 PyObject* pgn_game_header(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"PgnGame.header()", {"key"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Shared<PyPgnGame> record(self);
-    if (!record) return nullptr;
-    std::string_view key;
-    if (!arg_text(a[0], "key", key)) return nullptr;
-    return optional_text(record->value.headers.find(key));
-  });
+  return call<Shared<PyPgnGame>, arg_text>(
+      self, params, args, nargs, kwnames,
+      [](PyPgnGame& record, std::string_view key) { return optional_text(record.value.headers.find(key)); });
 }
 
 template <const char* Key>
 PyObject* named_header(PyObject* self, PyObject*) {
   static const std::string where = std::string("PgnGame.") + Key + "()";
-  return with_record(self, where.c_str(), [](const PgnGame& record) { return optional_text(record.headers.find(Key)); });
+  return read_value<PyPgnGame>(self, where.c_str(),
+                               [](const PgnGame& record) { return optional_text(record.headers.find(Key)); });
 }
 
 constexpr char WHITE_KEY[] = "white";
@@ -72,23 +52,23 @@ constexpr char SITE_KEY[] = "site";
 constexpr char DATE_KEY[] = "date";
 
 PyObject* pgn_game_result(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.result()",
-                     [](const PgnGame& record) { return new_text(vg::pgn::result_text(record.result)); });
+  return read_value<PyPgnGame>(self, "PgnGame.result()",
+                               [](const PgnGame& record) { return new_text(vg::pgn::result_text(record.result)); });
 }
 
 PyObject* pgn_game_moves(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.moves()", [](const PgnGame& record) {
+  return read_value<PyPgnGame>(self, "PgnGame.moves()", [](const PgnGame& record) {
     return new_move_list(record.moves.data(), record.moves.size());
   });
 }
 
 PyObject* pgn_game_starting_fen(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.starting_fen()",
-                     [](const PgnGame& record) { return optional_text(record.starting_fen()); });
+  return read_value<PyPgnGame>(self, "PgnGame.starting_fen()",
+                               [](const PgnGame& record) { return optional_text(record.starting_fen()); });
 }
 
 PyObject* pgn_game_starting_game(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.starting_game()", [](const PgnGame& record) -> PyObject* {
+  return read_value<PyPgnGame>(self, "PgnGame.starting_game()", [](const PgnGame& record) -> PyObject* {
     auto game = record.starting_game();
     if (!game) return raise_value_error(game.error().message());
     return new_game(std::move(game).value());
@@ -96,16 +76,17 @@ PyObject* pgn_game_starting_game(PyObject* self, PyObject*) {
 }
 
 PyObject* pgn_game_game(PyObject* self, PyObject*) {
-  return with_record(self, "PgnGame.game()", [](const PgnGame& record) { return new_game(record.game.clone()); });
+  return read_value<PyPgnGame>(self, "PgnGame.game()",
+                               [](const PgnGame& record) { return new_game(record.game.clone()); });
 }
 
 PyObject* pgn_game_str(PyObject* self) {
-  return with_record(self, "PgnGame.__str__()",
-                     [](const PgnGame& record) { return new_text(vg::pgn::to_pgn_text(record)); });
+  return read_value<PyPgnGame>(self, "PgnGame.__str__()",
+                               [](const PgnGame& record) { return new_text(vg::pgn::to_pgn_text(record)); });
 }
 
 PyObject* pgn_game_repr(PyObject* self) {
-  return with_record(self, "PgnGame.__repr__()", [](const PgnGame& record) {
+  return read_value<PyPgnGame>(self, "PgnGame.__repr__()", [](const PgnGame& record) {
     const auto white = record.headers.find("white");
     const auto black = record.headers.find("black");
     std::string text = "PgnGame(";
@@ -135,27 +116,16 @@ PyMethodDef pgn_game_methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyObject* new_pgn_game(PgnGame&& record) {
-  PyPgnGame* object = alloc_object<PyPgnGame>(&PyPgnGame::type);
-  if (!object) return nullptr;
-  new (&object->value) PgnGame(std::move(record));
-  return reinterpret_cast<PyObject*>(object);
-}
-
 PyObject* parse_pgn(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"parse_pgn()", {"pgn"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    std::string_view text;
-    if (!arg_text(a[0], "pgn", text)) return nullptr;
+  return call_static<arg_text>(params, args, nargs, kwnames, [](std::string_view text) -> PyObject* {
     auto records = vg::pgn::parse_pgn(text);
     if (!records) return raise_value_error(records.error().message());
     std::vector<PgnGame>& games = records.value();
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(games.size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < games.size(); ++i) {
-      PyObject* game = new_pgn_game(std::move(games[i]));
+      PyObject* game = new_object<PyPgnGame>(std::move(games[i]));
       if (!game) return nullptr;
       PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), game);
     }
@@ -168,7 +138,7 @@ PyMethodDef parse_pgn_definition = method("parse_pgn", parse_pgn, "parse_pgn(pgn
 }  // namespace
 
 bool register_pgn_game(PyObject* module) {
-  ClassSpec spec{"PgnGame", nullptr, sizeof(PyPgnGame), pgn_game_dealloc, pgn_game_methods};
+  ClassSpec spec = class_spec<PyPgnGame>(nullptr, pgn_game_methods);
   spec.str = pgn_game_str;
   spec.repr = pgn_game_repr;
   return ready_class(PyPgnGame::type, spec) && add_class(module, PyPgnGame::type);

@@ -22,33 +22,14 @@ namespace {
 
 PyObject* piece_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<2> params{"Piece.__new__()", {"piece_type", "color"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    std::string_view type_text;
-    int8_t color;
-    if (!arg_text(a[0], "piece_type", type_text) || !arg_i8(a[1], "color", color)) return nullptr;
+  auto body = [&](std::string_view type_text, int8_t color) -> PyObject* {
     vg::PieceType type;
     if (!parse_piece_type(type_text, type)) return nullptr;
-    if (color != 1 && color != -1) {
-      return raise_value_error("Invalid color: must be 1 (White) or -1 (Black), got " + std::to_string(color));
-    }
-    PyPiece* object = alloc_object<PyPiece>(subtype);
-    if (!object) return nullptr;
-    object->value = vg::Piece{type, static_cast<vg::Color>(color)};
-    return reinterpret_cast<PyObject*>(object);
-  });
-}
-
-void piece_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
-template <class F>
-PyObject* read_piece(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyPiece> piece(self);
-    if (!piece) return nullptr;
-    return f(piece->value);
-  });
+    vg::Color side;
+    if (!to_color(color, side, "Invalid color: must be 1 (White) or -1 (Black), got %d")) return nullptr;
+    return new_object_of<PyPiece>(subtype, vg::Piece{type, side});
+  };
+  return call_new<arg_text, arg_i8>(params, args, kwargs, body);
 }
 
 PyObject* symbol_text(vg::Piece p) {
@@ -57,30 +38,31 @@ PyObject* symbol_text(vg::Piece p) {
 }
 
 PyObject* piece_piece_type(PyObject* self, PyObject*) {
-  return read_piece(self, "Piece.piece_type()", [](vg::Piece p) {
+  return read_value<PyPiece>(self, "Piece.piece_type()", [](vg::Piece p) {
     const char letter = piece_letter(p.piece_type);
     return PyUnicode_FromStringAndSize(&letter, 1);
   });
 }
 
 PyObject* piece_color(PyObject* self, PyObject*) {
-  return read_piece(self, "Piece.color()", [](vg::Piece p) { return PyLong_FromLong(static_cast<int>(p.color)); });
+  return read_value<PyPiece>(self, "Piece.color()",
+                             [](vg::Piece p) { return PyLong_FromLong(static_cast<int>(p.color)); });
 }
 
-PyObject* piece_symbol(PyObject* self, PyObject*) { return read_piece(self, "Piece.symbol()", symbol_text); }
+PyObject* piece_symbol(PyObject* self, PyObject*) { return read_value<PyPiece>(self, "Piece.symbol()", symbol_text); }
 
 PyObject* piece_is_white(PyObject* self, void*) {
-  return read_piece(self, "Piece.is_white", [](vg::Piece p) { return new_bool(p.color == Color::White); });
+  return read_value<PyPiece>(self, "Piece.is_white", [](vg::Piece p) { return new_bool(p.color == Color::White); });
 }
 
 PyObject* piece_is_black(PyObject* self, void*) {
-  return read_piece(self, "Piece.is_black", [](vg::Piece p) { return new_bool(p.color == Color::Black); });
+  return read_value<PyPiece>(self, "Piece.is_black", [](vg::Piece p) { return new_bool(p.color == Color::Black); });
 }
 
-PyObject* piece_str(PyObject* self) { return read_piece(self, "Piece.__str__()", symbol_text); }
+PyObject* piece_str(PyObject* self) { return read_value<PyPiece>(self, "Piece.__str__()", symbol_text); }
 
 PyObject* piece_repr(PyObject* self) {
-  return read_piece(self, "Piece.__repr__()", [](vg::Piece p) {
+  return read_value<PyPiece>(self, "Piece.__repr__()", [](vg::Piece p) {
     std::string text = "Piece(";
     text += piece_type_name(p.piece_type);
     text += ", ";
@@ -91,12 +73,10 @@ PyObject* piece_repr(PyObject* self) {
 }
 
 Py_hash_t piece_hash(PyObject* self) {
-  return frame<Py_hash_t>("Piece.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyPiece> piece(self);
-    if (!piece) return -1;
+  return read_value<PyPiece>(self, "Piece.__hash__()", [](vg::Piece p) {
     SipHasher13 hasher;
-    hasher.write_u64(static_cast<uint64_t>(type_index(piece->value.piece_type)));
-    hasher.write_u8(static_cast<uint8_t>(piece->value.color));
+    hasher.write_u64(static_cast<uint64_t>(type_index(p.piece_type)));
+    hasher.write_u8(static_cast<uint8_t>(p.color));
     return hash_result(hasher.finish());
   });
 }
@@ -122,15 +102,8 @@ PyGetSetDef piece_getset[] = {
 
 }  // namespace
 
-PyObject* new_piece(vg::Piece piece) {
-  PyPiece* object = alloc_object<PyPiece>(&PyPiece::type);
-  if (!object) return nullptr;
-  object->value = piece;
-  return reinterpret_cast<PyObject*>(object);
-}
-
 bool register_piece(PyObject* module) {
-  ClassSpec spec{"Piece", "Piece(piece_type, color)\n--\n\n", sizeof(PyPiece), piece_dealloc, piece_methods};
+  ClassSpec spec = class_spec<PyPiece>("Piece(piece_type, color)\n--\n\n", piece_methods);
   spec.getset = piece_getset;
   spec.new_fn = piece_new;
   spec.str = piece_str;

@@ -11,70 +11,46 @@ namespace {
 
 PyObject* position_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<2> params{"Position.__new__()", {"col", "row"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    vg::Position position;
-    if (!arg_u8(a[0], "col", position.col) || !arg_u8(a[1], "row", position.row)) return nullptr;
-    PyPosition* object = alloc_object<PyPosition>(subtype);
-    if (!object) return nullptr;
-    object->value = position;
-    return reinterpret_cast<PyObject*>(object);
+  return call_new<arg_u8, arg_u8>(params, args, kwargs, [&](uint8_t col, uint8_t row) -> PyObject* {
+    return new_object_of<PyPosition>(subtype, vg::Position{col, row});
   });
 }
 
-void position_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
-
 PyObject* position_from_algebraic(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"Position.from_algebraic()", {"s"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    std::string_view text;
-    if (!arg_text(a[0], "s", text)) return nullptr;
+  return call_static<arg_text>(params, args, nargs, kwnames, [](std::string_view text) {
     auto position = vg::from_algebraic(text);
     if (!position) return raise_value_error(position.error());
     return new_position(position.value());
   });
 }
 
-// Runs f(position) under shared access to self.
-template <class F>
-PyObject* read_position(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyPosition> position(self);
-    if (!position) return nullptr;
-    return f(position->value);
-  });
-}
-
 PyObject* position_to_algebraic(PyObject* self, PyObject*) {
-  return read_position(self, "Position.to_algebraic()", [](vg::Position p) { return new_text(square_text(p)); });
+  return read_value<PyPosition>(self, "Position.to_algebraic()",
+                                [](vg::Position p) { return new_text(square_text(p)); });
 }
 
 PyObject* position_col(PyObject* self, PyObject*) {
-  return read_position(self, "Position.col()", [](vg::Position p) { return PyLong_FromLong(p.col); });
+  return read_value<PyPosition>(self, "Position.col()", [](vg::Position p) { return PyLong_FromLong(p.col); });
 }
 
 PyObject* position_row(PyObject* self, PyObject*) {
-  return read_position(self, "Position.row()", [](vg::Position p) { return PyLong_FromLong(p.row); });
+  return read_value<PyPosition>(self, "Position.row()", [](vg::Position p) { return PyLong_FromLong(p.row); });
 }
 
 PyObject* position_str(PyObject* self) {
-  return read_position(self, "Position.__str__()", [](vg::Position p) { return new_text(square_text(p)); });
+  return read_value<PyPosition>(self, "Position.__str__()", [](vg::Position p) { return new_text(square_text(p)); });
 }
 
 PyObject* position_repr(PyObject* self) {
-  return read_position(self, "Position.__repr__()",
-                       [](vg::Position p) { return PyUnicode_FromFormat("Position(%d, %d)", p.col, p.row); });
+  return read_value<PyPosition>(self, "Position.__repr__()",
+                                [](vg::Position p) { return PyUnicode_FromFormat("Position(%d, %d)", p.col, p.row); });
 }
 
 Py_hash_t position_hash(PyObject* self) {
-  return frame<Py_hash_t>("Position.__hash__()", -1, [&]() -> Py_hash_t {
-    Shared<PyPosition> position(self);
-    if (!position) return -1;
+  return read_value<PyPosition>(self, "Position.__hash__()", [](vg::Position p) {
     SipHasher13 hasher;
-    hash_position(hasher, position->value);
+    hash_position(hasher, p);
     return hash_result(hasher.finish());
   });
 }
@@ -95,15 +71,8 @@ PyMethodDef position_methods[] = {
 
 }  // namespace
 
-PyObject* new_position(vg::Position position) {
-  PyPosition* object = alloc_object<PyPosition>(&PyPosition::type);
-  if (!object) return nullptr;
-  object->value = position;
-  return reinterpret_cast<PyObject*>(object);
-}
-
 bool register_position(PyObject* module) {
-  ClassSpec spec{"Position", "Position(col, row)\n--\n\n", sizeof(PyPosition), position_dealloc, position_methods};
+  ClassSpec spec = class_spec<PyPosition>("Position(col, row)\n--\n\n", position_methods);
   spec.new_fn = position_new;
   spec.str = position_str;
   spec.repr = position_repr;

@@ -8,43 +8,26 @@ namespace vg::py {
 PyTypeObject PySearchResult::type;
 
 PyObject* from_search_result(vg::uci::SearchResult&& result) {
-  PySearchResult* object = alloc_object<PySearchResult>(&PySearchResult::type);
-  if (!object) return nullptr;
-  SearchSummary* summary = new (&object->value) SearchSummary{};
-  Ref owned = Ref::steal(reinterpret_cast<PyObject*>(object));
-  summary->best_move = result.best_move;
-  summary->best_move_lan = std::move(result.best_move_lan);
-  summary->ponder_move = result.ponder_move;
-  summary->ponder_move_lan = std::move(result.ponder_move_lan);
+  SearchSummary summary;
+  summary.best_move = result.best_move;
+  summary.best_move_lan = std::move(result.best_move_lan);
+  summary.ponder_move = result.ponder_move;
+  summary.ponder_move_lan = std::move(result.ponder_move_lan);
   // Only the last info line counts, whatever it carried: an earlier line's values are stale.
   if (!result.info.empty()) {
     vg::uci::InfoLine& last = result.info.back();
-    summary->score_cp = last.score_cp;
-    summary->score_mate = last.score_mate;
-    summary->depth = last.depth;
-    summary->nodes = last.nodes;
-    summary->pv = std::move(last.pv);
+    summary.score_cp = last.score_cp;
+    summary.score_mate = last.score_mate;
+    summary.depth = last.depth;
+    summary.nodes = last.nodes;
+    summary.pv = std::move(last.pv);
   }
   result.info.clear();
   result.info.shrink_to_fit();
-  return owned.release();
+  return new_object<PySearchResult>(std::move(summary));
 }
 
 namespace {
-
-void search_result_dealloc(PyObject* self) {
-  as<PySearchResult>(self)->value.~SearchSummary();
-  Py_TYPE(self)->tp_free(self);
-}
-
-template <class F>
-PyObject* read_summary(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PySearchResult> result(self);
-    if (!result) return nullptr;
-    return f(result->value);
-  });
-}
 
 template <class T>
 PyObject* optional_int(const std::optional<T>& value) {
@@ -54,42 +37,47 @@ PyObject* optional_int(const std::optional<T>& value) {
 }
 
 PyObject* get_best_move(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.best_move", [](SearchSummary& s) { return new_move(s.best_move); });
+  return read_value<PySearchResult>(self, "SearchResult.best_move",
+                                    [](SearchSummary& s) { return new_move(s.best_move); });
 }
 
 PyObject* get_best_move_lan(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.best_move_lan", [](SearchSummary& s) { return new_text(s.best_move_lan); });
+  return read_value<PySearchResult>(self, "SearchResult.best_move_lan",
+                                    [](SearchSummary& s) { return new_text(s.best_move_lan); });
 }
 
 PyObject* get_ponder_move(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.ponder_move",
-                      [](SearchSummary& s) { return s.ponder_move ? new_move(*s.ponder_move) : new_none(); });
+  return read_value<PySearchResult>(self, "SearchResult.ponder_move", [](SearchSummary& s) {
+    return s.ponder_move ? new_move(*s.ponder_move) : new_none();
+  });
 }
 
 PyObject* get_ponder_move_lan(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.ponder_move_lan", [](SearchSummary& s) {
+  return read_value<PySearchResult>(self, "SearchResult.ponder_move_lan", [](SearchSummary& s) {
     return s.ponder_move_lan ? new_text(*s.ponder_move_lan) : new_none();
   });
 }
 
 PyObject* get_score_cp(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.score_cp", [](SearchSummary& s) { return optional_int(s.score_cp); });
+  return read_value<PySearchResult>(self, "SearchResult.score_cp",
+                                    [](SearchSummary& s) { return optional_int(s.score_cp); });
 }
 
 PyObject* get_score_mate(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.score_mate", [](SearchSummary& s) { return optional_int(s.score_mate); });
+  return read_value<PySearchResult>(self, "SearchResult.score_mate",
+                                    [](SearchSummary& s) { return optional_int(s.score_mate); });
 }
 
 PyObject* get_depth(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.depth", [](SearchSummary& s) { return optional_int(s.depth); });
+  return read_value<PySearchResult>(self, "SearchResult.depth", [](SearchSummary& s) { return optional_int(s.depth); });
 }
 
 PyObject* get_nodes(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.nodes", [](SearchSummary& s) { return optional_int(s.nodes); });
+  return read_value<PySearchResult>(self, "SearchResult.nodes", [](SearchSummary& s) { return optional_int(s.nodes); });
 }
 
 PyObject* get_pv(PyObject* self, void*) {
-  return read_summary(self, "SearchResult.pv", [](SearchSummary& s) -> PyObject* {
+  return read_value<PySearchResult>(self, "SearchResult.pv", [](SearchSummary& s) -> PyObject* {
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(s.pv.size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < s.pv.size(); ++i) {
@@ -108,7 +96,7 @@ std::string optional_text(const std::optional<T>& value) {
 }
 
 PyObject* search_result_text(PyObject* self) {
-  return read_summary(self, "SearchResult.__repr__()", [](SearchSummary& s) {
+  return read_value<PySearchResult>(self, "SearchResult.__repr__()", [](SearchSummary& s) {
     return new_text("SearchResult(best_move=" + s.best_move_lan + ", depth=" + optional_text(s.depth) +
                     ", score_cp=" + optional_text(s.score_cp) + ", score_mate=" + optional_text(s.score_mate) + ")");
   });
@@ -134,7 +122,7 @@ PyMethodDef search_result_methods[] = {
 }  // namespace
 
 bool register_search_result(PyObject* module) {
-  ClassSpec spec{"SearchResult", nullptr, sizeof(PySearchResult), search_result_dealloc, search_result_methods};
+  ClassSpec spec = class_spec<PySearchResult>(nullptr, search_result_methods);
   spec.getset = search_result_getset;
   spec.str = search_result_text;
   spec.repr = search_result_text;

@@ -10,54 +10,40 @@ PyTypeObject PyTurnState::type;
 
 namespace {
 
-void turn_state_dealloc(PyObject* self) {
-  as<PyTurnState>(self)->value.~TurnState();
-  Py_TYPE(self)->tp_free(self);
-}
+using Ongoing = vg::TurnState::Ongoing;
+using Over = vg::TurnState::Over;
 
-template <class F>
-PyObject* read_state(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Shared<PyTurnState> state(self);
-    if (!state) return nullptr;
-    return f(state->value.state);
+PyObject* turn_state_is_over(PyObject* self, PyObject*) {
+  return read_value<PyTurnState>(self, "TurnState.is_over()", [](const vg::TurnState& t) {
+    return new_bool(std::holds_alternative<Over>(t.state));
   });
 }
 
-using Ongoing = vg::TurnState::Ongoing;
-using Over = vg::TurnState::Over;
-using StateVariant = decltype(vg::TurnState::state);
-
-PyObject* turn_state_is_over(PyObject* self, PyObject*) {
-  return read_state(self, "TurnState.is_over()",
-                    [](const StateVariant& s) { return new_bool(std::holds_alternative<Over>(s)); });
-}
-
 PyObject* turn_state_outcome(PyObject* self, PyObject*) {
-  return read_state(self, "TurnState.outcome()", [](const StateVariant& s) -> PyObject* {
-    if (auto* over = std::get_if<Over>(&s)) return new_game_outcome(over->outcome);
+  return read_value<PyTurnState>(self, "TurnState.outcome()", [](const vg::TurnState& t) -> PyObject* {
+    if (auto* over = std::get_if<Over>(&t.state)) return new_game_outcome(over->outcome);
     return new_none();
   });
 }
 
 PyObject* turn_state_legal_moves(PyObject* self, PyObject*) {
-  return read_state(self, "TurnState.legal_moves()", [](const StateVariant& s) -> PyObject* {
-    if (auto* ongoing = std::get_if<Ongoing>(&s)) return new_move_list(ongoing->moves.data(), ongoing->moves.size());
+  return read_value<PyTurnState>(self, "TurnState.legal_moves()", [](const vg::TurnState& t) -> PyObject* {
+    if (auto* ongoing = std::get_if<Ongoing>(&t.state)) return new_move_list(ongoing->moves.data(), ongoing->moves.size());
     return PyList_New(0);
   });
 }
 
 PyObject* turn_state_str(PyObject* self) {
-  return read_state(self, "TurnState.__str__()", [](const StateVariant& s) -> PyObject* {
-    if (auto* over = std::get_if<Over>(&s)) return new_text(outcome_name(over->outcome));
-    return new_text(std::to_string(std::get<Ongoing>(s).moves.size()) + " legal moves");
+  return read_value<PyTurnState>(self, "TurnState.__str__()", [](const vg::TurnState& t) -> PyObject* {
+    if (auto* over = std::get_if<Over>(&t.state)) return new_text(outcome_name(over->outcome));
+    return new_text(std::to_string(std::get<Ongoing>(t.state).moves.size()) + " legal moves");
   });
 }
 
 PyObject* turn_state_repr(PyObject* self) {
-  return read_state(self, "TurnState.__repr__()", [](const StateVariant& s) -> PyObject* {
-    if (auto* over = std::get_if<Over>(&s)) return new_text("TurnState(over=" + std::string(outcome_name(over->outcome)) + ")");
-    return new_text("TurnState(ongoing_moves=" + std::to_string(std::get<Ongoing>(s).moves.size()) + ")");
+  return read_value<PyTurnState>(self, "TurnState.__repr__()", [](const vg::TurnState& t) -> PyObject* {
+    if (auto* over = std::get_if<Over>(&t.state)) return new_text("TurnState(over=" + std::string(outcome_name(over->outcome)) + ")");
+    return new_text("TurnState(ongoing_moves=" + std::to_string(std::get<Ongoing>(t.state).moves.size()) + ")");
   });
 }
 
@@ -70,15 +56,8 @@ PyMethodDef turn_state_methods[] = {
 
 }  // namespace
 
-PyObject* new_turn_state(vg::TurnState&& state) {
-  PyTurnState* object = alloc_object<PyTurnState>(&PyTurnState::type);
-  if (!object) return nullptr;
-  new (&object->value) vg::TurnState(std::move(state));
-  return reinterpret_cast<PyObject*>(object);
-}
-
 bool register_turn_state(PyObject* module) {
-  ClassSpec spec{"TurnState", nullptr, sizeof(PyTurnState), turn_state_dealloc, turn_state_methods};
+  ClassSpec spec = class_spec<PyTurnState>(nullptr, turn_state_methods);
   spec.str = turn_state_str;
   spec.repr = turn_state_repr;
   return ready_class(PyTurnState::type, spec) && add_class(module, PyTurnState::type);

@@ -47,13 +47,7 @@ bool arg_text_sequence(PyObject* object, const char* name, std::vector<std::stri
 
 PyObject* uci_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   static constexpr Params<2> params{"UciEngine.__new__()", {"program", "args"}, 1};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 2> a;
-    if (!params.match(args, kwargs, a)) return nullptr;
-    std::string_view program;
-    std::vector<std::string> engine_args;
-    if (!arg_text(a[0], "program", program)) return nullptr;
-    if (a[1] && !arg_text_sequence(a[1], "args", engine_args)) return nullptr;
+  auto body = [&](std::string_view program, std::vector<std::string>& engine_args) -> PyObject* {
     auto started = vg::uci::UciEngine::start(program, engine_args);
     if (!started) return uci_err_to_py(started.error());
     // Should allocation fail, the started engine is dropped here and its teardown runs.
@@ -61,13 +55,8 @@ PyObject* uci_new(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
     if (!object) return nullptr;
     new (&object->engine) std::optional<vg::uci::UciEngine>(std::move(started).value());
     return reinterpret_cast<PyObject*>(object);
-  });
-}
-
-// Dropping a live engine writes "quit" and waits for the child; a shut-down one owns nothing.
-void uci_dealloc(PyObject* self) {
-  as<PyUciEngine>(self)->engine.~optional();
-  Py_TYPE(self)->tp_free(self);
+  };
+  return call_new<arg_text, arg_text_sequence>(params, args, kwargs, body);
 }
 
 void shut_down(PyUciEngine& obj) {
@@ -78,10 +67,8 @@ void shut_down(PyUciEngine& obj) {
 }
 
 PyObject* uci_quit(PyObject* self, PyObject*) {
-  return frame("UciEngine.quit()", [&]() -> PyObject* {
-    Exclusive<PyUciEngine> obj(self);
-    if (!obj) return nullptr;
-    shut_down(*obj);
+  return call<Exclusive<PyUciEngine>>(self, "UciEngine.quit()", [](PyUciEngine& obj) {
+    shut_down(obj);
     return new_none();
   });
 }
@@ -90,12 +77,8 @@ PyObject* uci_enter(PyObject* self, PyObject*) { return Py_NewRef(self); }
 
 PyObject* uci_exit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<3> params{"UciEngine.__exit__()", {"_exc_type", "_exc_value", "_traceback"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 3> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Exclusive<PyUciEngine> obj(self);
-    if (!obj) return nullptr;
-    shut_down(*obj);
+  return call<Exclusive<PyUciEngine>>(self, params, args, nargs, kwnames, [](PyUciEngine& obj) {
+    shut_down(obj);
     return new_bool(false);
   });
 }
@@ -120,21 +103,17 @@ std::string quoted(std::string_view text) {
 }
 
 PyObject* uci_str(PyObject* self) {
-  return frame("UciEngine.__str__()", [&]() -> PyObject* {
-    Shared<PyUciEngine> obj(self);
-    if (!obj) return nullptr;
-    if (!obj->engine) return new_text("UciEngine(shut down)");
-    const auto& name = obj->engine->engine_name();
+  return call<Shared<PyUciEngine>>(self, "UciEngine.__str__()", [](PyUciEngine& obj) {
+    if (!obj.engine) return new_text("UciEngine(shut down)");
+    const auto& name = obj.engine->engine_name();
     return new_text(name ? std::string_view(*name) : std::string_view("UciEngine"));
   });
 }
 
 PyObject* uci_repr(PyObject* self) {
-  return frame("UciEngine.__repr__()", [&]() -> PyObject* {
-    Shared<PyUciEngine> obj(self);
-    if (!obj) return nullptr;
-    if (!obj->engine) return new_text("UciEngine(shut down)");
-    const auto& name = obj->engine->engine_name();
+  return call<Shared<PyUciEngine>>(self, "UciEngine.__repr__()", [](PyUciEngine& obj) {
+    if (!obj.engine) return new_text("UciEngine(shut down)");
+    const auto& name = obj.engine->engine_name();
     return new_text("UciEngine(name=" + quoted(name ? std::string_view(*name) : std::string_view("unknown")) + ")");
   });
 }
@@ -203,7 +182,8 @@ PyMethodDef uci_methods[] = {
 }  // namespace
 
 bool register_uci_engine(PyObject* module) {
-  ClassSpec spec{"UciEngine", "UciEngine(program, args=...)\n--\n\n", sizeof(PyUciEngine), uci_dealloc, uci_methods};
+  // Freeing a live engine writes "quit" and waits for the child; a shut-down one owns nothing.
+  ClassSpec spec = class_spec<PyUciEngine>("UciEngine(program, args=...)\n--\n\n", uci_methods);
   spec.new_fn = uci_new;
   spec.str = uci_str;
   spec.repr = uci_repr;

@@ -12,31 +12,25 @@ namespace {
 
 // ----- the shared shape of a method --------------------------------------------------------------
 
-// Matches N parameters, takes access, converts them with `convert(a)` (false with the error set),
-// refuses a shut-down engine, then runs f(engine). The order is the class's contract: a call on a
-// shut-down engine with a bad argument reports the argument.
-template <bool IsExclusive, size_t N, class Convert, class F>
+// A command of a live engine: its arguments are matched, access taken and the arguments converted
+// (call) before a shut-down engine is refused, so a call on a shut-down engine with a bad argument
+// reports the argument. Then f(engine, converted arguments...).
+template <bool IsExclusive, auto... Converters, size_t N, class F>
 PyObject* with_engine(PyObject* self, const Params<N>& params, PyObject* const* args, Py_ssize_t nargs,
-                      PyObject* kwnames, Convert&& convert, F&& f) {
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, N> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Access<PyUciEngine, IsExclusive> obj(self);
-    if (!obj) return nullptr;
-    if (!convert(a)) return nullptr;
-    if (!obj->engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
-    return f(*obj->engine);
-  });
+                      PyObject* kwnames, F&& f) {
+  return call<Access<PyUciEngine, IsExclusive>, Converters...>(
+      self, params, args, nargs, kwnames, [&](PyUciEngine& obj, auto&... value) -> PyObject* {
+        if (!obj.engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
+        return f(*obj.engine, value...);
+      });
 }
 
-// A method without parameters.
+// A command without parameters.
 template <bool IsExclusive, class F>
 PyObject* with_engine(PyObject* self, const char* where, F&& f) {
-  return frame(where, [&]() -> PyObject* {
-    Access<PyUciEngine, IsExclusive> obj(self);
-    if (!obj) return nullptr;
-    if (!obj->engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
-    return f(*obj->engine);
+  return call<Access<PyUciEngine, IsExclusive>>(self, where, [&](PyUciEngine& obj) -> PyObject* {
+    if (!obj.engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
+    return f(*obj.engine);
   });
 }
 
@@ -74,11 +68,8 @@ PyObject* uci_engine_author(PyObject* self, PyObject*) {
 
 PyObject* uci_set_option(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<2> params{"UciEngine.set_option()", {"name", "value"}};
-  std::string_view name, value;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames,
-      [&](auto& a) { return arg_text(a[0], "name", name) && arg_text(a[1], "value", value); },
-      [&](vg::uci::UciEngine& e) {
+  return with_engine<true, arg_text, arg_text>(
+      self, params, args, nargs, kwnames, [](vg::uci::UciEngine& e, std::string_view name, std::string_view value) {
         std::string line = "setoption name ";
         line += name;
         line += " value ";
@@ -116,10 +107,9 @@ PyObject* uci_new_game(PyObject* self, PyObject*) {
 // position as it was.
 PyObject* uci_new_game_from_fen(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.new_game_from_fen()", {"fen"}};
-  std::string_view fen;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_text(a[0], "fen", fen); },
-      [&](vg::uci::UciEngine& e) -> PyObject* {
+  return with_engine<true, arg_text>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, std::string_view fen) -> PyObject* {
         auto ready = announce_new_game(e);
         if (!ready) return uci_err_to_py(ready.error());
         return none_or_error(e.set_position_fen(fen));
@@ -137,51 +127,40 @@ PyObject* uci_set_position_startpos(PyObject* self, PyObject*) {
 
 PyObject* uci_set_position_fen(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.set_position_fen()", {"fen"}};
-  std::string_view fen;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_text(a[0], "fen", fen); },
-      [&](vg::uci::UciEngine& e) { return none_or_error(e.set_position_fen(fen)); });
+  return with_engine<true, arg_text>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, std::string_view fen) { return none_or_error(e.set_position_fen(fen)); });
 }
 
 // The record is read under shared access for the whole call; nothing is sent.
 PyObject* uci_set_position_pgn_start(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.set_position_pgn_start()", {"pgn_game"}};
-  return frame(params.full_name, [&]() -> PyObject* {
-    std::array<PyObject*, 1> a;
-    if (!params.match(args, nargs, kwnames, a)) return nullptr;
-    Exclusive<PyUciEngine> obj(self);
-    if (!obj) return nullptr;
-    if (!is_instance<PyPgnGame>(a[0])) {
-      raise_cannot_convert(a[0], PyPgnGame::name);
-      fail_argument("pgn_game");
-      return nullptr;
-    }
-    Shared<PyPgnGame> record(a[0]);
-    if (!record) return nullptr;
-    if (!obj->engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
-    const std::optional<std::string_view> fen = record->value.starting_fen();
-    if (!fen) {
-      obj->engine->set_position_startpos();
-      return new_none();
-    }
-    return none_or_error(obj->engine->set_position_fen(*fen));
-  });
+  return call<Exclusive<PyUciEngine>, arg_instance<PyPgnGame>>(
+      self, params, args, nargs, kwnames, [](PyUciEngine& obj, PyObject* pgn_game) -> PyObject* {
+        Shared<PyPgnGame> record(pgn_game);
+        if (!record) return nullptr;
+        if (!obj.engine) return raise_error(PyExc_RuntimeError, SHUT_DOWN);
+        const std::optional<std::string_view> fen = record->value.starting_fen();
+        if (!fen) {
+          obj.engine->set_position_startpos();
+          return new_none();
+        }
+        return none_or_error(obj.engine->set_position_fen(*fen));
+      });
 }
 
 PyObject* uci_make_move(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.make_move()", {"mv"}};
-  vg::Move move;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_value<PyMove>(a[0], "mv", move); },
-      [&](vg::uci::UciEngine& e) { return new_bool(e.make_move(move)); });
+  return with_engine<true, arg_value<PyMove>>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, const vg::Move& move) { return new_bool(e.make_move(move)); });
 }
 
 PyObject* uci_make_move_lan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.make_move_lan()", {"lan"}};
-  std::string_view lan;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_text(a[0], "lan", lan); },
-      [&](vg::uci::UciEngine& e) -> PyObject* {
+  return with_engine<true, arg_text>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, std::string_view lan) -> PyObject* {
         auto move = e.game().move_from_lan(lan);
         if (!move) return uci_err_to_py(UciError::invalid_move(move.error()));
         return new_bool(e.make_move(move.value()));
@@ -210,56 +189,48 @@ static bool arg_u32(PyObject* object, const char* name, uint32_t& out) {
 
 PyObject* uci_go_depth(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.go_depth()", {"depth"}};
-  uint32_t depth;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_u32(a[0], "depth", depth); },
-      [&](vg::uci::UciEngine& e) { return search_or_error(e.go_depth(depth)); });
+  return with_engine<true, arg_u32>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, uint32_t depth) { return search_or_error(e.go_depth(depth)); });
 }
 
 PyObject* uci_go_movetime(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.go_movetime()", {"ms"}};
-  uint64_t ms;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_u64(a[0], "ms", ms); },
-      [&](vg::uci::UciEngine& e) { return search_or_error(e.go_movetime(ms)); });
+  return with_engine<true, arg_u64>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, uint64_t ms) { return search_or_error(e.go_movetime(ms)); });
 }
 
 PyObject* uci_go_clock(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<4> params{"UciEngine.go_clock()", {"wtime", "btime", "winc", "binc"}};
-  uint64_t wtime, btime, winc, binc;
-  return with_engine<true>(
+  return with_engine<true, arg_u64, arg_u64, arg_u64, arg_u64>(
       self, params, args, nargs, kwnames,
-      [&](auto& a) {
-        return arg_u64(a[0], "wtime", wtime) && arg_u64(a[1], "btime", btime) && arg_u64(a[2], "winc", winc) &&
-               arg_u64(a[3], "binc", binc);
-      },
-      [&](vg::uci::UciEngine& e) { return search_or_error(e.go_clock(wtime, btime, winc, binc)); });
+      [](vg::uci::UciEngine& e, uint64_t wtime, uint64_t btime, uint64_t winc, uint64_t binc) {
+        return search_or_error(e.go_clock(wtime, btime, winc, binc));
+      });
 }
 
 PyObject* uci_go_bestmove_depth(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.go_bestmove_depth()", {"depth"}};
-  uint32_t depth;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_u32(a[0], "depth", depth); },
-      [&](vg::uci::UciEngine& e) { return apply_best_move(e, e.go_depth(depth)); });
+  return with_engine<true, arg_u32>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, uint32_t depth) { return apply_best_move(e, e.go_depth(depth)); });
 }
 
 PyObject* uci_go_bestmove_movetime(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.go_bestmove_movetime()", {"ms"}};
-  uint64_t ms;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_u64(a[0], "ms", ms); },
-      [&](vg::uci::UciEngine& e) { return apply_best_move(e, e.go_movetime(ms)); });
+  return with_engine<true, arg_u64>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, uint64_t ms) { return apply_best_move(e, e.go_movetime(ms)); });
 }
 
 // ----- raw commands and shutting down ----------------------------------------------------------
 
 PyObject* uci_send_command(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr Params<1> params{"UciEngine.send_command()", {"cmd"}};
-  std::string_view cmd;
-  return with_engine<true>(
-      self, params, args, nargs, kwnames, [&](auto& a) { return arg_text(a[0], "cmd", cmd); },
-      [&](vg::uci::UciEngine& e) -> PyObject* {
+  return with_engine<true, arg_text>(
+      self, params, args, nargs, kwnames,
+      [](vg::uci::UciEngine& e, std::string_view cmd) -> PyObject* {
         auto sent = e.send_line(cmd);
         if (!sent) return uci_err_to_py(sent.error());
         auto read = e.read_line_buf();
