@@ -72,7 +72,9 @@ enum TokenType {
   ERROR_RECOVERY,
 };
 
-enum { NO_POSITION = UINT32_MAX, MIN_DASHES = 4, MAX_DASHES = 120 };
+/* An enumerator must fit an int, so the marker for "no offset" is a macro. */
+#define NO_POSITION UINT32_MAX
+enum { MIN_DASHES = 4, MAX_DASHES = 120 };
 
 /* The grammar's whitespace: the same 25 characters as its extras. */
 static bool is_pgn_whitespace(int32_t c) {
