@@ -55,6 +55,15 @@ template <class Attacked>
 std::optional<Move> Game<W, H>::try_castle_legal(uint8_t king_col, uint8_t row, size_t target_col, size_t rook_col,
                                                  const BB& occupancy, Attacked&& attacked) const {
   if ((castling_path<W, H>(king_col, row, rook_col) & occupancy).any()) return std::nullopt;
+  // On a narrow board the king castles onto the rook's own corner. The right stands for the
+  // rook, so an empty corner will do, but any other piece there would be taken by its own king.
+  if (target_col == rook_col) {
+    const int corner = static_cast<int>(row * W + rook_col);
+    const Color us = board.color_at(static_cast<int>(row * W + king_col));
+    if (occupancy.test(corner) && !(board.rooks().test(corner) && board.pieces_of(us).test(corner))) {
+      return std::nullopt;
+    }
+  }
   const size_t first = target_col > king_col ? size_t{king_col} + 1 : target_col;
   const size_t last = target_col > king_col ? target_col : size_t{king_col} - 1;
   for (size_t c = first; c <= last; ++c) {

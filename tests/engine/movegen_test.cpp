@@ -178,6 +178,24 @@ TEST(PseudoLegal, Castling) {
     if (m.has(MoveFlag::CASTLING)) castles.push_back(to_lan(m));
   }
   EXPECT_EQ(castles, Lans{"c1a1"});
+  // That corner must hold the mover's rook or nothing: the king never lands on another piece.
+  const struct {
+    const char* fen;
+    Lans castles;
+  } corners[] = {
+      {"2k2/5/5/5/2K1R w Q - 0 1", {"c1a1"}},
+      {"2k2/5/5/5/P1K1R w Q - 0 1", {}},
+      {"2k2/5/5/5/N1K1R w Q - 0 1", {}},
+      {"2k2/5/5/5/r1K1R w Q - 0 1", {}},
+  };
+  for (const auto& c : corners) {
+    auto g = game_from<5, 5>(c.fen);
+    Lans found;
+    for (const Move& m : g.legal_moves()) {
+      if (m.has(MoveFlag::CASTLING)) found.push_back(to_lan(m));
+    }
+    EXPECT_EQ(found, c.castles) << c.fen;
+  }
 }
 
 TEST(LegalMoves, OrderKingFirstThenPieces) {
