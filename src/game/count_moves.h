@@ -1,7 +1,8 @@
 // The number of legal moves without producing them, for the last level of perft. The check and
 // pin analysis is made once; unpinned pieces are counted per piece with one population count,
 // unpinned pawns as whole sets shifted one step; pinned pieces, the king, castling and en passant
-// go through the same generator as the legal walk. The count always equals legal_moves().size().
+// go through the same generator as the legal walk. Unpinned sliders are counted set-wise too, one
+// direction at a time. The count always equals legal_moves().size().
 #pragma once
 
 #include "legal.h"
@@ -23,6 +24,36 @@ inline constexpr auto ROW_MASKS = [] {
   for (int sq = 0; sq < W * H; ++sq) rows[sq / W].set(sq);
   return rows;
 }();
+
+// Every square of a set one step in a direction; squares that would leave the board, or wrap
+// round to the other edge, drop.
+template <int W, int H, int Dir>
+[[gnu::always_inline]] inline Bitboard<W * H> step(const Bitboard<W * H>& b) {
+  const auto& g = GEOMETRY<W, H>;
+  if constexpr (Dir == North) return b.shifted_up(W);
+  if constexpr (Dir == South) return b.shifted_down(W);
+  if constexpr (Dir == East) return b.shifted_up(1) & g.not_first_file;
+  if constexpr (Dir == West) return b.shifted_down(1) & g.not_last_file;
+  if constexpr (Dir == NorthEast) return b.shifted_up(W + 1) & g.not_first_file;
+  if constexpr (Dir == NorthWest) return b.shifted_up(W - 1) & g.not_last_file;
+  if constexpr (Dir == SouthEast) return b.shifted_down(W - 1) & g.not_first_file;
+  if constexpr (Dir == SouthWest) return b.shifted_down(W + 1) & g.not_last_file;
+}
+
+// The number of moves of a set of sliders in one direction onto `targets`: the squares up to and
+// including the first blocker, for all of them at once. Their sets in one direction never
+// overlap (a slider behind another stops at it), so one population count counts every move.
+template <int W, int H, int Dir>
+[[gnu::always_inline]] inline uint64_t count_slides(const Bitboard<W * H>& sliders, const Bitboard<W * H>& empty,
+                                                    const Bitboard<W * H>& targets) {
+  Bitboard<W * H> reached{};
+  Bitboard<W * H> front = step<W, H, Dir>(sliders);
+  while (front.any()) {
+    reached |= front;
+    front = step<W, H, Dir>(front & empty);
+  }
+  return static_cast<uint64_t>((reached & targets).count());
+}
 
 }  // namespace count_detail
 
@@ -60,11 +91,16 @@ uint64_t Game<W, H>::count_legal_moves() {
   const BB free = others - info.pinned;
   const BB targets = mask - own;
   for (int s : free & board.knights()) count += static_cast<uint64_t>((g.knight_attacks[s] & targets).count());
-  for (int s : free & (board.bishops() | board.queens())) {
-    count += static_cast<uint64_t>((diagonal_attacks<W, H>(s, occ) & targets).count());
+  const BB empty = ~occ;
+  const BB diagonal = free & (board.bishops() | board.queens());
+  if (diagonal.any()) {
+    count += count_slides<W, H, NorthEast>(diagonal, empty, targets) + count_slides<W, H, NorthWest>(diagonal, empty, targets) +
+             count_slides<W, H, SouthEast>(diagonal, empty, targets) + count_slides<W, H, SouthWest>(diagonal, empty, targets);
   }
-  for (int s : free & (board.rooks() | board.queens())) {
-    count += static_cast<uint64_t>((orthogonal_attacks<W, H>(s, occ) & targets).count());
+  const BB orthogonal = free & (board.rooks() | board.queens());
+  if (orthogonal.any()) {
+    count += count_slides<W, H, North>(orthogonal, empty, targets) + count_slides<W, H, South>(orthogonal, empty, targets) +
+             count_slides<W, H, East>(orthogonal, empty, targets) + count_slides<W, H, West>(orthogonal, empty, targets);
   }
 
   // Unpinned pawns as sets. A move onto the last row is four promotions.
@@ -72,7 +108,6 @@ uint64_t Game<W, H>::count_legal_moves() {
   if (pawns.none()) return count;
   using Rules = PawnRules<W, H>;
   const BB last_row = ROW_MASKS<W, H>[us == Color::White ? H - 1 : 0];
-  const BB empty = ~occ;
   auto add = [&](const BB& moves) {
     count += static_cast<uint64_t>((moves - last_row).count()) + 4 * static_cast<uint64_t>((moves & last_row).count());
   };
