@@ -25,34 +25,13 @@ inline constexpr auto ROW_MASKS = [] {
   return rows;
 }();
 
-// Every square of a set one step in a direction; squares that would leave the board, or wrap
-// round to the other edge, drop.
-template <int W, int H, int Dir>
-[[gnu::always_inline]] inline Bitboard<W * H> step(const Bitboard<W * H>& b) {
-  const auto& g = GEOMETRY<W, H>;
-  if constexpr (Dir == North) return b.shifted_up(W);
-  if constexpr (Dir == South) return b.shifted_down(W);
-  if constexpr (Dir == East) return b.shifted_up(1) & g.not_first_file;
-  if constexpr (Dir == West) return b.shifted_down(1) & g.not_last_file;
-  if constexpr (Dir == NorthEast) return b.shifted_up(W + 1) & g.not_first_file;
-  if constexpr (Dir == NorthWest) return b.shifted_up(W - 1) & g.not_last_file;
-  if constexpr (Dir == SouthEast) return b.shifted_down(W - 1) & g.not_first_file;
-  if constexpr (Dir == SouthWest) return b.shifted_down(W + 1) & g.not_last_file;
-}
-
-// The number of moves of a set of sliders in one direction onto `targets`: the squares up to and
-// including the first blocker, for all of them at once. Their sets in one direction never
-// overlap (a slider behind another stops at it), so one population count counts every move.
+// The number of moves of a set of sliders in one direction onto `targets`. Their sets in one
+// direction never overlap (a slider behind another stops at it), so one population count counts
+// every move.
 template <int W, int H, int Dir>
 [[gnu::always_inline]] inline uint64_t count_slides(const Bitboard<W * H>& sliders, const Bitboard<W * H>& empty,
                                                     const Bitboard<W * H>& targets) {
-  Bitboard<W * H> reached{};
-  Bitboard<W * H> front = step<W, H, Dir>(sliders);
-  while (front.any()) {
-    reached |= front;
-    front = step<W, H, Dir>(front & empty);
-  }
-  return static_cast<uint64_t>((reached & targets).count());
+  return static_cast<uint64_t>((slide_fill<W, H, Dir>(sliders, empty) & targets).count());
 }
 
 }  // namespace count_detail
