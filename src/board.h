@@ -128,6 +128,34 @@ template <int W, int H>
          ray_attacks<W, H, SouthEast>(sq, occupancy) | ray_attacks<W, H, SouthWest>(sq, occupancy);
 }
 
+// Every square of a set one step in a direction; squares that would leave the board, or wrap
+// round to the other edge, drop.
+template <int W, int H, int Dir>
+[[gnu::always_inline]] inline Bitboard<W * H> step(const Bitboard<W * H>& b) {
+  const auto& g = GEOMETRY<W, H>;
+  if constexpr (Dir == North) return b.shifted_up(W);
+  if constexpr (Dir == South) return b.shifted_down(W);
+  if constexpr (Dir == East) return b.shifted_up(1) & g.not_first_file;
+  if constexpr (Dir == West) return b.shifted_down(1) & g.not_last_file;
+  if constexpr (Dir == NorthEast) return b.shifted_up(W + 1) & g.not_first_file;
+  if constexpr (Dir == NorthWest) return b.shifted_up(W - 1) & g.not_last_file;
+  if constexpr (Dir == SouthEast) return b.shifted_down(W - 1) & g.not_first_file;
+  if constexpr (Dir == SouthWest) return b.shifted_down(W + 1) & g.not_last_file;
+}
+
+// The squares that a whole set of sliders reaches in one direction, each up to and including its
+// first blocker (a square not in `empty`): the first-blocker rule applied to all of them at once.
+template <int W, int H, int Dir>
+[[gnu::always_inline]] inline Bitboard<W * H> slide_fill(const Bitboard<W * H>& sliders, const Bitboard<W * H>& empty) {
+  Bitboard<W * H> reached{};
+  Bitboard<W * H> front = step<W, H, Dir>(sliders);
+  while (front.any()) {
+    reached |= front;
+    front = step<W, H, Dir>(front & empty);
+  }
+  return reached;
+}
+
 template <int W, int H>
 struct Board {
   static constexpr int N = W * H;

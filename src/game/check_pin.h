@@ -33,8 +33,17 @@ typename Game<W, H>::BB Game<W, H>::attacked_squares(Color attacker, const BB& o
                     : (pawns & g.not_first_file).shifted_down(W + 1) | (pawns & g.not_last_file).shifted_down(W - 1);
   for (int s : board.knights() & theirs) attacked |= g.knight_attacks[s];
   for (int s : board.kings() & theirs) attacked |= g.king_attacks[s];
-  for (int s : (board.rooks() | board.queens()) & theirs) attacked |= orthogonal_attacks<W, H>(s, occupancy);
-  for (int s : (board.bishops() | board.queens()) & theirs) attacked |= diagonal_attacks<W, H>(s, occupancy);
+  const BB empty = ~occupancy;
+  const BB orthogonal = (board.rooks() | board.queens()) & theirs;
+  if (orthogonal.any()) {
+    attacked |= slide_fill<W, H, North>(orthogonal, empty) | slide_fill<W, H, South>(orthogonal, empty) |
+                slide_fill<W, H, East>(orthogonal, empty) | slide_fill<W, H, West>(orthogonal, empty);
+  }
+  const BB diagonal = (board.bishops() | board.queens()) & theirs;
+  if (diagonal.any()) {
+    attacked |= slide_fill<W, H, NorthEast>(diagonal, empty) | slide_fill<W, H, NorthWest>(diagonal, empty) |
+                slide_fill<W, H, SouthEast>(diagonal, empty) | slide_fill<W, H, SouthWest>(diagonal, empty);
+  }
   return attacked;
 }
 

@@ -1,7 +1,8 @@
 // The number of legal moves without producing them, for the last level of perft. The check and
 // pin analysis is made once; unpinned pieces are counted per piece with one population count,
 // unpinned pawns as whole sets shifted one step; pinned pieces, the king, castling and en passant
-// go through the same generator as the legal walk. The count always equals legal_moves().size().
+// go through the same generator as the legal walk. Unpinned sliders are counted set-wise too, one
+// direction at a time. The count always equals legal_moves().size().
 #pragma once
 
 #include "legal.h"
@@ -23,6 +24,15 @@ inline constexpr auto ROW_MASKS = [] {
   for (int sq = 0; sq < W * H; ++sq) rows[sq / W].set(sq);
   return rows;
 }();
+
+// The number of moves of a set of sliders in one direction onto `targets`. Their sets in one
+// direction never overlap (a slider behind another stops at it), so one population count counts
+// every move.
+template <int W, int H, int Dir>
+[[gnu::always_inline]] inline uint64_t count_slides(const Bitboard<W * H>& sliders, const Bitboard<W * H>& empty,
+                                                    const Bitboard<W * H>& targets) {
+  return static_cast<uint64_t>((slide_fill<W, H, Dir>(sliders, empty) & targets).count());
+}
 
 }  // namespace count_detail
 
@@ -60,11 +70,16 @@ uint64_t Game<W, H>::count_legal_moves() {
   const BB free = others - info.pinned;
   const BB targets = mask - own;
   for (int s : free & board.knights()) count += static_cast<uint64_t>((g.knight_attacks[s] & targets).count());
-  for (int s : free & (board.bishops() | board.queens())) {
-    count += static_cast<uint64_t>((diagonal_attacks<W, H>(s, occ) & targets).count());
+  const BB empty = ~occ;
+  const BB diagonal = free & (board.bishops() | board.queens());
+  if (diagonal.any()) {
+    count += count_slides<W, H, NorthEast>(diagonal, empty, targets) + count_slides<W, H, NorthWest>(diagonal, empty, targets) +
+             count_slides<W, H, SouthEast>(diagonal, empty, targets) + count_slides<W, H, SouthWest>(diagonal, empty, targets);
   }
-  for (int s : free & (board.rooks() | board.queens())) {
-    count += static_cast<uint64_t>((orthogonal_attacks<W, H>(s, occ) & targets).count());
+  const BB orthogonal = free & (board.rooks() | board.queens());
+  if (orthogonal.any()) {
+    count += count_slides<W, H, North>(orthogonal, empty, targets) + count_slides<W, H, South>(orthogonal, empty, targets) +
+             count_slides<W, H, East>(orthogonal, empty, targets) + count_slides<W, H, West>(orthogonal, empty, targets);
   }
 
   // Unpinned pawns as sets. A move onto the last row is four promotions.
@@ -72,7 +87,6 @@ uint64_t Game<W, H>::count_legal_moves() {
   if (pawns.none()) return count;
   using Rules = PawnRules<W, H>;
   const BB last_row = ROW_MASKS<W, H>[us == Color::White ? H - 1 : 0];
-  const BB empty = ~occ;
   auto add = [&](const BB& moves) {
     count += static_cast<uint64_t>((moves - last_row).count()) + 4 * static_cast<uint64_t>((moves & last_row).count());
   };

@@ -1,6 +1,8 @@
-// Pseudo-legal moves: each piece by its own rules of movement, without asking whether the
-// mover's king is left attacked. The order of the moves produced here is the order of every
-// move list of the library.
+// The one move generator: each piece by its own rules of movement, onto the targets of a mask.
+// With a mask of every square it gives the pseudo-legal moves; the legal walk drives it with the
+// squares that answer a check and the pin rays, and tries en passant on the board. The king's
+// steps and castling are generated once too, for the walk and the count. The order of the moves
+// produced here is the order of every move list of the library.
 #pragma once
 
 #include "../stop.h"
@@ -38,16 +40,6 @@ inline Bitboard<W * H> castling_path(size_t king_col, size_t row, size_t rook_co
 template <int W>
 inline Move make_move_value(int from, int to, uint8_t flags, PieceType promotion = PieceType::None) {
   return Move{position_of<W>(from), position_of<W>(to), flags, promotion};
-}
-
-// Appends a pawn's move onto `to`: four promotions when it lands on the last row, else one move.
-template <int W>
-inline void push_pawn_move(MoveList& list, int from, int to, uint8_t flags, bool promotes) {
-  if (promotes) {
-    for (PieceType t : PROMOTION_ORDER) list.push_back(make_move_value<W>(from, to, flags | MoveFlag::PROMOTION, t));
-  } else {
-    list.push_back(make_move_value<W>(from, to, flags));
-  }
 }
 
 template <int W, int H>
@@ -114,7 +106,7 @@ bool Game<W, H>::king_moves(int king, Color us, bool castling_allowed, Emit&& em
   // checking line). An attack on a square never depends on what stands on that square itself, so
   // one set answers every target; with few squares to ask about, asking square by square is
   // cheaper than building the set.
-  const bool whole_set = targets.count() + 2 * castlings >= 4;
+  const bool whole_set = targets.count() + 2 * castlings >= 3;
   const BB danger = whole_set ? attacked_squares(them, occ_without_king) : BB{};
   auto attacked = [&](int sq) { return whole_set ? danger.test(sq) : is_square_attacked_on(sq, them, occ_without_king); };
   for (int to : targets) {
