@@ -341,7 +341,8 @@ struct ClassSpec {
 };
 bool ready_class(PyTypeObject& type, const ClassSpec& spec);
 
-// The spec of the class of layout Obj: name, size and deallocator follow from the layout.
+// The declaration of the class whose object layout is Obj: its name, size and deallocator follow
+// from the layout.
 template <class Obj>
 ClassSpec class_spec(const char* doc, PyMethodDef* methods) {
   return ClassSpec{Obj::name, doc, sizeof(Obj), dealloc_object<Obj>, methods};
