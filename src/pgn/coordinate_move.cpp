@@ -43,13 +43,13 @@ std::optional<std::string> coordinate_move_to_lan(std::string_view text) {
   size_t at = 0;
   if (!read_square(text, at, lan)) return std::nullopt;
   if (at >= text.size()) return std::nullopt;
-  const Char separator = movetext_char_at(text, at);
+  const Utf8Char separator = movetext_char_at(text, at);
   if (!is_dash(separator.code) && !is_capture(separator.code)) return std::nullopt;
   at += separator.length;
   if (!read_square(text, at, lan)) return std::nullopt;
 
   if (at < text.size()) {
-    Char c = movetext_char_at(text, at);
+    Utf8Char c = movetext_char_at(text, at);
     const bool marked = is_equals(c.code);
     if (marked) {
       at += c.length;
@@ -64,7 +64,7 @@ std::optional<std::string> coordinate_move_to_lan(std::string_view text) {
     }
   }
   while (at < text.size()) {
-    const Char c = movetext_char_at(text, at);
+    const Utf8Char c = movetext_char_at(text, at);
     if (!is_check_mark(c.code)) return std::nullopt;
     at += c.length;
   }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../stop.h"
+#include "../utf8.h"
 
 extern char** environ;
 
@@ -267,7 +268,7 @@ UciResult<> UciEngine::handshake() {
   for (;;) {
     auto read = read_line_buf();
     if (!read) return read;
-    const std::string_view line = trim(line_buf_);
+    const std::string_view line = trim_unicode_space(line_buf_);
     if (auto id = parse_id_line(line)) {
       (id->key == IdKey::Name ? engine_name_ : engine_author_) = std::string(id->value);
     }
@@ -307,7 +308,7 @@ UciResult<> UciEngine::wait_ready() {
   for (;;) {
     auto read = read_line_buf();
     if (!read) return read;
-    if (trim(line_buf_) == "readyok") return Done{};
+    if (trim_unicode_space(line_buf_) == "readyok") return Done{};
   }
 }
 
@@ -373,7 +374,7 @@ UciResult<SearchResult> UciEngine::read_search_result() {
   for (;;) {
     auto read = read_line_buf();
     if (!read) return read.error();
-    const std::string_view line = trim(line_buf_);
+    const std::string_view line = trim_unicode_space(line_buf_);
     if (auto parsed = parse_info_line(line)) info.push_back(std::move(*parsed));
     if ((best = parse_bestmove_line(line))) break;
   }

@@ -1,4 +1,4 @@
-// The text side of the UCI conversation: trimming, tokens and numbers, and the readers of the
+// The text side of the UCI conversation: tokens and numbers, and the readers of the
 // response lines the client understands (identification, search information, best move), with
 // the records they fill. Nothing here touches a process or a game.
 #pragma once
@@ -12,13 +12,6 @@
 #include "../move.h"
 
 namespace vg::uci {
-
-// Removes the characters of the Unicode White_Space property from both ends of a valid UTF-8
-// text. Engines end lines in "\r\n" or pad them; every comparison works on the trimmed text.
-std::string_view trim(std::string_view text);
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
 
 // Splits at runs of ASCII whitespace (space, tab, line feed, form feed, carriage return; not
 // vertical tab); no empty tokens.

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include "fake.h"
+#include "utf8.h"
 
 namespace vg::uci::test {
 namespace {
@@ -174,7 +175,7 @@ TEST(Channel, BrokenPipeIsAnErrorNotADeadProcess) {
 std::string report_of(UciEngine& engine) {
   EXPECT_TRUE(engine.send_line("report"));
   EXPECT_TRUE(engine.read_line_buf());
-  return std::string(trim(engine.line_buf()));
+  return std::string(trim_unicode_space(engine.line_buf()));
 }
 
 TEST(Start, ChildInheritsEnvironmentAndDirectoryButNoOtherEnginesPipes) {

@@ -1,9 +1,10 @@
-// The readers of response lines: trimming, numbers, id, info and best-move lines.
+// The readers of response lines: trimming, UTF-8, numbers, id, info and best-move lines.
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "uci/protocol.h"
+#include "utf8.h"
 
 namespace vg::uci {
 namespace {
@@ -23,7 +24,7 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
       {" \r\n ", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(trim(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(trim_unicode_space(c.in), c.out) << c.in;
 }
 
 TEST(Utf8, RefusesMalformedSequences) {
