@@ -287,7 +287,8 @@ module.exports = grammar({
     // game's movetext or stand on its own; either reading is fine.
     [$._movetext_element, $.freestanding_comment],
     // A quote inside a value may close it or be part of it; only the rest
-    // of the text can tell.
+    // of the text can tell. Where both readings survive, the dynamic
+    // precedence of tagpair settles it.
     [$.tagpair_value_contents],
   ],
 
@@ -390,12 +391,24 @@ module.exports = grammar({
 
     double_quote: (_) => choice(...withRefTokens(QUOTES)),
 
+    // On a line with several tag pairs, a quote may close a value or stay
+    // inside it, and both readings can last to the end of the text: the text
+    // from one value's opening quote to a later value's closing quote is also
+    // a value. The reading with more tag pairs is the one in which each quote
+    // that ends a tag pair closes its value, so every tag pair counts one.
+    // Without this the parser breaks the tie by comparing the two readings
+    // node by node, over everything they share, at every tag pair: time
+    // grows with the square of the line, and the reading it keeps joins tag
+    // pairs, and even games, into one value.
     tagpair: ($) =>
-      seq(
-        field('tagpair_delimiter', $.tagpair_delimiter_open),
-        field('tagpair_key', $.tagpair_key),
-        $._tagpair_value,
-        field('tagpair_delimiter', $.tagpair_delimiter_close),
+      prec.dynamic(
+        1,
+        seq(
+          field('tagpair_delimiter', $.tagpair_delimiter_open),
+          field('tagpair_key', $.tagpair_key),
+          $._tagpair_value,
+          field('tagpair_delimiter', $.tagpair_delimiter_close),
+        ),
       ),
 
     tagpair_key: (_) => rx(`[^${W_BODY}\\[%][^${W_BODY}]*`),
