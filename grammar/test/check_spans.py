@@ -81,6 +81,14 @@ CASES = [
     ("value with guillemets", '[Event "⟦Say «hi» now⟧"]\n*', ["tagpair_value_contents"], False),
     ("quote inside value", '[Event "⟦a"b⟧"]\n*', ["tagpair_value_contents"], False),
     ("three quotes", '[Event "⟦"⟧"]\n*', ["tagpair_value_contents"], False),
+    # Tag pairs sharing a line: each quote that ends a tag pair closes its
+    # value, one that no "]" follows stays inside it.
+    (
+        "tag pairs sharing a line",
+        '[A "⟦x"y⟧"] [B "⟦z⟧"]\n*',
+        ["tagpair_value_contents", "tagpair_value_contents"],
+        False,
+    ),
     # Both readings may survive here (one value running across both pairs, or
     # two pairs); either way the text parses.
     ("two tag pairs on one line", '[A "x"] [B "y"]\n*', [], False),
