@@ -31,6 +31,14 @@ def test_parse_pgn_returns_records_in_document_order():
     assert vg.parse_pgn(pgn="1. e4 *")[0].result() == "*"
 
 
+def test_tag_pairs_and_games_sharing_a_line_stand_on_their_own():
+    # Each quote that ends a tag pair closes its value; a quote that no "]" follows stays inside.
+    games = vg.parse_pgn('[E "x"] 1. e4 * [E "y"] [F "a"b"] 1. d4 1-0\n')
+    assert [g.headers() for g in games] == [{"E": "x"}, {"E": "y", "F": 'a"b'}]
+    assert [lans(g) for g in games] == [["e2e4"], ["d2d4"]]
+    assert [g.result() for g in games] == ["*", "1-0"]
+
+
 @pytest.mark.parametrize("text", ["", "  \n", "{only a comment}", "; a line comment\n", "not pgn at all", "*\n"])
 def test_text_without_games_gives_an_empty_list(text):
     assert vg.parse_pgn(text) == []

@@ -55,6 +55,19 @@ TEST(ParsePgn, ReadsTagsMainLineAndResultSkippingVariationsAndComments) {
   EXPECT_EQ(games[1].result, PgnResult::Undecided);
 }
 
+TEST(ParsePgn, TagPairsAndGamesSharingALineStandOnTheirOwn) {
+  // Each quote that ends a tag pair closes its value; a quote that no ']' follows stays inside.
+  auto games = read("[E \"x\"] 1. e4 * [E \"y\"] [F \"a\"b\"] 1. d4 1-0\n");
+  ASSERT_EQ(games.size(), 2u);
+  using Tags = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(games[0].headers.pairs, (Tags{{"E", "x"}}));
+  EXPECT_EQ(lan_moves(games[0]), "e2e4");
+  EXPECT_EQ(games[0].result, PgnResult::Undecided);
+  EXPECT_EQ(games[1].headers.pairs, (Tags{{"E", "y"}, {"F", "a\"b"}}));
+  EXPECT_EQ(lan_moves(games[1]), "d2d4");
+  EXPECT_EQ(games[1].result, PgnResult::WhiteWins);
+}
+
 TEST(ParsePgn, GameWithoutMovesOrResultStaysAtItsStart) {
   auto games = read("[Event \"E\"]\n\n*\n");
   ASSERT_EQ(games.size(), 1u);
