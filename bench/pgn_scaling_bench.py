@@ -184,7 +184,7 @@ def reader_run(path, rounds, timeout):
 def best_of(run, rounds):
     """One run, and a few more when it was quick: slow shapes are not repeated."""
     first = run(1)
-    if first[0] < 1.0 and rounds > 1:
+    if first[0] < 0.25 and rounds > 1:
         again = run(rounds)
         return (min(first[0], again[0]),) + tuple(again[1:])
     return first
@@ -249,7 +249,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="16,32,64,128,256", help="sizes in KB, comma-separated")
     parser.add_argument("--shapes", default=",".join(KEYS), help="shape keys, comma-separated (--list)")
-    parser.add_argument("--cap", type=float, default=2.0, help="skip larger sizes after a run this long (s)")
+    parser.add_argument("--cap", type=float, default=1.0, help="skip larger sizes after a run this long (s)")
     parser.add_argument("--timeout", type=float, default=60.0, help="stop a run after this long (s)")
     parser.add_argument("--rounds", type=int, default=3, help="runs of each quick parse; the best counts")
     parser.add_argument("--no-reader", action="store_true", help="time the grammar only")
