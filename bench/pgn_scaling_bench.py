@@ -1,7 +1,8 @@
 """How PGN parsing time and memory grow with the input, for many shapes of text, valid or not.
 
     PYTHONPATH=build/src/python python3 bench/pgn_scaling_bench.py [--sizes 16,32,64,128,256]
-        [--shapes games,prose,...] [--cap 5] [--rounds 3] [--no-reader] [--build build] [--list]
+        [--shapes games,prose,...] [--cap 1] [--timeout 60] [--rounds 3] [--no-reader] [--build build]
+        [--list]
 
 Each shape is built at each size (KB) and parsed twice, each in a fresh child process: by the bare
 grammar (`build/pgn-read-bench --parse-only`, the tree-sitter parse with the tree deleted) and by
