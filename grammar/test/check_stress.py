@@ -7,12 +7,18 @@ variations and brace comments (unclosed too), one very long line of text and
 of junk, NUL bytes, invalid UTF-8 and random bytes. The fuzz target covers
 arbitrary input more widely; this is the quick regression check.
 
-The long-line shapes are also checked for parse time proportional to their
-size: each is parsed at full and at a quarter of its size, and the full size
-may take at most PROPORTIONAL_LIMIT times as long as the quarter (4 for
-linear time, 16 for quadratic). Each time is the best of a few runs, and the
-limit lies halfway between the two, so that a loaded machine does not fail
-the check and a quadratic parser cannot pass it.
+The long-line shapes, and the shapes of bad text that once made the parse
+quadratic (tag pairs sharing a line, tag pairs the grammar cannot close, runs
+of words and letters that error recovery takes in one token at a time), are
+also checked for parse time proportional to their size: each is parsed at
+full and at a quarter of its size, and the full size may take at most
+PROPORTIONAL_LIMIT times as long as the quarter (4 for linear time, 16 for
+quadratic). Each time is the best of a few runs, and the limit lies halfway
+between the two, so that a loaded machine does not fail the check and a
+quadratic parser cannot pass it. The sizes are chosen so that a quadratic
+parse takes well over a tenth of a second at the quarter size, where the
+start of the process no longer hides it. Valid text must parse without
+syntax errors; bad text only without a failure.
 
 Usage: check_stress.py PATH/TO/pgn-tree
 """
@@ -66,20 +72,79 @@ def games_on_one_line(count):
     return b" ".join(game for _ in range(count)) + b"\n"
 
 
+def repeated(unit, size):
+    """`unit` repeated to about `size` bytes."""
+    return unit * (size // len(unit))
+
+
+def tag_pairs_wrapped(size):
+    """Tag pairs several to a line, wrapped at 80 columns, then one move."""
+    lines, line = [], ""
+    for i in range(size // 14):
+        pair = f'[Event "v{i}"]'
+        if line and len(line) + 1 + len(pair) > 80:
+            lines.append(line)
+            line = pair
+        else:
+            line = f"{line} {pair}" if line else pair
+    return ("\n".join(lines + [line]) + "\n\n1. e4 *\n").encode()
+
+
+PROSE = (b"The opening went as planned, and after the exchange of queens White kept "
+         b"a small but lasting\nedge in the endgame, which he converted with patience "
+         b"and some help from his opponent.\n")
+
+
+def scaled(make, size):
+    """The case maker for the proportional check: `make` at `size` bytes, or at
+    a quarter of it."""
+    return lambda quarter: make(size // 4 if quarter else size)
+
+
+KB = 1024
+
+
 def proportional_cases():
-    yield "movetext of 1 MB on one line", lambda quarter: one_line_movetext(
+    """(name, whether the text is valid PGN, maker of the full or quarter
+    size). Each full size is about where a quadratic parse took a second or
+    more."""
+    yield "movetext of 1 MB on one line", True, lambda quarter: one_line_movetext(
         (1 << 20) // (4 if quarter else 1))
-    yield "10,000 games on one line", lambda quarter: games_on_one_line(
+    yield "10,000 games on one line", True, lambda quarter: games_on_one_line(
         2500 if quarter else 10000)
+    yield "games with tag pairs on one line", True, scaled(
+        lambda n: repeated(b'[E "x"] * ', n), 256 * KB)
+    yield "tag pairs repeated on one line", True, scaled(
+        lambda n: repeated(b'[Event "x"] ', n) + b"\n*\n", 64 * KB)
+    yield "tag pairs several to a line", True, scaled(tag_pairs_wrapped, 32 * KB)
+    yield "tag pairs in curly quotes on one line", False, scaled(
+        lambda n: repeated("[Event \u201cx\u201d] ".encode(), n), 128 * KB)
+    yield "tag pairs with an unclosed quote", False, scaled(
+        lambda n: repeated(b'[Event "x]\n', n), 64 * KB)
+    yield "tag pairs without quotes", False, scaled(
+        lambda n: repeated(b"[Event x]\n", n), 64 * KB)
+    yield "tag pairs without a closing bracket", False, scaled(
+        lambda n: repeated(b'[Event "x"\n', n), 64 * KB)
+    yield "tag keys alone", False, scaled(lambda n: repeated(b"[Event]\n", n), 64 * KB)
+    yield "English prose", False, scaled(lambda n: repeated(PROSE, n), 128 * KB)
+    yield "one long word after a move", False, scaled(
+        lambda n: b"1. e4 " + b"x" * n + b"\n", 16 * KB)
+    yield "lines underlined by dashes", False, scaled(
+        lambda n: repeated(b"a\n----\n----\n", n), 128 * KB)
+    yield "piece and file letters", False, scaled(lambda n: repeated(b"Nf ", n), 32 * KB)
+    yield "colons", False, scaled(lambda n: b":" * n, 256 * KB)
 
 
-def timed_parse(tree, path):
-    """Best wall time of PROPORTIONAL_RUNS parses, or None on failure."""
+def timed_parse(tree, path, valid, good_enough=0.0):
+    """Best wall time of PROPORTIONAL_RUNS parses, or None on failure. Valid
+    text must parse without syntax errors. The runs stop early once one takes
+    no longer than `good_enough`: more runs could only make the best smaller."""
     best = None
+    command = [tree, "--fail-on-error", path] if valid else [tree, path]
     for _ in range(PROPORTIONAL_RUNS):
         start = time.monotonic()
         try:
-            proc = subprocess.run([tree, "--fail-on-error", path], stdout=subprocess.DEVNULL,
+            proc = subprocess.run(command, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         except subprocess.TimeoutExpired:
             return None, f"no tree after {TIMEOUT_SECONDS} s"
@@ -87,18 +152,21 @@ def timed_parse(tree, path):
             return None, f"exit status {proc.returncode}, stderr {proc.stderr[:200]!r}"
         elapsed = time.monotonic() - start
         best = elapsed if best is None else min(best, elapsed)
+        if best <= good_enough:
+            break
     return best, None
 
 
 def check_proportional(tree, tmp):
     failures = 0
-    for name, make in proportional_cases():
+    for name, valid, make in proportional_cases():
         times = []
         for quarter in (True, False):
             path = os.path.join(tmp, "case.pgn")
             with open(path, "wb") as f:
                 f.write(make(quarter))
-            elapsed, error = timed_parse(tree, path)
+            good_enough = 0.0 if quarter else times[0] * PROPORTIONAL_LIMIT
+            elapsed, error = timed_parse(tree, path, valid, good_enough)
             if error:
                 print(f"FAIL {name}{' (quarter size)' if quarter else ''}: {error}")
                 failures += 1
