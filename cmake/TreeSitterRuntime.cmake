@@ -8,6 +8,12 @@
 # (`npm pack <name>@<version>`) into the build tree, its tarball is checked
 # against a pinned SHA-256, and only the library folder is unpacked.
 #
+# The unpacked sources are then patched with TREE_SITTER_RUNTIME_PATCH (error
+# recovery in linear time; the patch file says what it changes and why),
+# using `git apply`. The stamp that marks a finished unpacking names the
+# digests of both the tarball and the patch, so a changed patch is applied to
+# freshly unpacked sources and never twice.
+#
 # Offline builds: set TREE_SITTER_RUNTIME_TARBALL to a local copy of the same
 # tarball; it is checked against the same digest.
 
@@ -19,11 +25,46 @@ set(TREE_SITTER_RUNTIME_SHA256
     "07aeba8dd71630e7e72b2d4ca3bd2680c3471824100cc5ebff44e78a6ed0b6d3")
 set(TREE_SITTER_RUNTIME_TARBALL "" CACHE FILEPATH
     "Local copy of ${TREE_SITTER_RUNTIME_TARBALL_NAME} (skips npm pack)")
+set(TREE_SITTER_RUNTIME_PATCH
+    "${CMAKE_CURRENT_LIST_DIR}/tree-sitter-0.25.1-error-recovery.patch")
 
 set(_ts_dir "${CMAKE_BINARY_DIR}/_deps/tree-sitter-runtime")
 set(_ts_tarball "${_ts_dir}/${TREE_SITTER_RUNTIME_TARBALL_NAME}")
 set(_ts_lib "${_ts_dir}/package/vendor/tree-sitter/lib")
-set(_ts_stamp "${_ts_dir}/unpacked-${TREE_SITTER_RUNTIME_SHA256}.stamp")
+file(SHA256 "${TREE_SITTER_RUNTIME_PATCH}" _ts_patch_digest)
+set(_ts_stamp
+    "${_ts_dir}/unpacked-${TREE_SITTER_RUNTIME_SHA256}-patched-${_ts_patch_digest}.stamp")
+# Editing the patch re-runs the configuration, which unpacks and patches anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TREE_SITTER_RUNTIME_PATCH}")
+
+# Applies TREE_SITTER_RUNTIME_PATCH to the freshly unpacked sources in _ts_lib.
+# The build folder usually lies inside this repository's work tree, where
+# `git apply` would take the patch's paths as relative to the repository and
+# silently skip them; the ceiling keeps git from finding any repository
+# above _ts_lib, so that it patches plain files there.
+function(_ts_apply_patch)
+  find_package(Git REQUIRED)
+  set(_git_plain "${CMAKE_COMMAND}" -E env --unset=GIT_DIR --unset=GIT_WORK_TREE
+      "GIT_CEILING_DIRECTORIES=${_ts_dir}/package/vendor/tree-sitter"
+      "${GIT_EXECUTABLE}" apply)
+  execute_process(
+    COMMAND ${_git_plain} "${TREE_SITTER_RUNTIME_PATCH}"
+    WORKING_DIRECTORY "${_ts_lib}"
+    RESULT_VARIABLE _rc
+    ERROR_VARIABLE _err)
+  if(_rc EQUAL 0)
+    # Applied means it now reverses cleanly; this also catches a skipped patch.
+    execute_process(
+      COMMAND ${_git_plain} --check --reverse "${TREE_SITTER_RUNTIME_PATCH}"
+      WORKING_DIRECTORY "${_ts_lib}"
+      RESULT_VARIABLE _rc
+      ERROR_VARIABLE _err)
+  endif()
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR
+      "${TREE_SITTER_RUNTIME_PATCH} does not apply to ${_ts_lib}:\n${_err}")
+  endif()
+endfunction()
 
 function(_ts_check_digest file out_ok)
   set(${out_ok} FALSE PARENT_SCOPE)
@@ -64,6 +105,12 @@ if(NOT EXISTS "${_ts_stamp}")
         "(expected ${TREE_SITTER_RUNTIME_SHA256})")
     endif()
   endif()
+  # Stamps of other tarball or patch versions would otherwise claim that these
+  # sources are theirs when the build switches back.
+  file(GLOB _ts_old_stamps "${_ts_dir}/unpacked-*.stamp")
+  if(_ts_old_stamps)
+    file(REMOVE ${_ts_old_stamps})
+  endif()
   file(REMOVE_RECURSE "${_ts_dir}/package")
   file(ARCHIVE_EXTRACT INPUT "${_ts_tarball}" DESTINATION "${_ts_dir}"
        PATTERNS "package/vendor/tree-sitter/lib/*")
@@ -72,6 +119,7 @@ if(NOT EXISTS "${_ts_stamp}")
     message(FATAL_ERROR
       "${TREE_SITTER_RUNTIME_TARBALL_NAME} holds no vendor/tree-sitter/lib")
   endif()
+  _ts_apply_patch()
   file(TOUCH "${_ts_stamp}")
 endif()
 

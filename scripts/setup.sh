@@ -3,7 +3,8 @@
 # Debian machine; safe to run again.
 set -euo pipefail
 
-apt_packages=(cmake ninja-build g++ libgtest-dev ccache stockfish)
+# git applies the project's patch to the tree-sitter runtime (cmake/TreeSitterRuntime.cmake).
+apt_packages=(cmake ninja-build g++ libgtest-dev ccache stockfish git)
 missing=()
 for pkg in "${apt_packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
