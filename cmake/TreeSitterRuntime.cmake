@@ -8,11 +8,12 @@
 # (`npm pack <name>@<version>`) into the build tree, its tarball is checked
 # against a pinned SHA-256, and only the library folder is unpacked.
 #
-# The unpacked sources are then patched with TREE_SITTER_RUNTIME_PATCH (error
-# recovery in linear time; the patch file says what it changes and why),
-# using `git apply`. The stamp that marks a finished unpacking names the
-# digests of both the tarball and the patch, so a changed patch is applied to
-# freshly unpacked sources and never twice.
+# The unpacked sources are then patched, in order, with the files listed in
+# TREE_SITTER_RUNTIME_PATCHES (error recovery in linear time, and error
+# handling without a table search per terminal; each file says what it changes
+# and why), using `git apply`. The stamp that marks a finished unpacking names
+# the digests of the tarball and of the patches, so a changed patch is applied
+# to freshly unpacked sources and never twice.
 #
 # Offline builds: set TREE_SITTER_RUNTIME_TARBALL to a local copy of the same
 # tarball; it is checked against the same digest.
@@ -25,44 +26,50 @@ set(TREE_SITTER_RUNTIME_SHA256
     "07aeba8dd71630e7e72b2d4ca3bd2680c3471824100cc5ebff44e78a6ed0b6d3")
 set(TREE_SITTER_RUNTIME_TARBALL "" CACHE FILEPATH
     "Local copy of ${TREE_SITTER_RUNTIME_TARBALL_NAME} (skips npm pack)")
-set(TREE_SITTER_RUNTIME_PATCH
-    "${CMAKE_CURRENT_LIST_DIR}/tree-sitter-0.25.1-error-recovery.patch")
+set(TREE_SITTER_RUNTIME_PATCHES
+    "${CMAKE_CURRENT_LIST_DIR}/tree-sitter-0.25.1-error-recovery.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/tree-sitter-0.25.1-state-scans.patch")
 
 set(_ts_dir "${CMAKE_BINARY_DIR}/_deps/tree-sitter-runtime")
 set(_ts_tarball "${_ts_dir}/${TREE_SITTER_RUNTIME_TARBALL_NAME}")
 set(_ts_lib "${_ts_dir}/package/vendor/tree-sitter/lib")
-file(SHA256 "${TREE_SITTER_RUNTIME_PATCH}" _ts_patch_digest)
+set(_ts_patch_digests "")
+foreach(_ts_patch IN LISTS TREE_SITTER_RUNTIME_PATCHES)
+  file(SHA256 "${_ts_patch}" _ts_patch_digest)
+  string(APPEND _ts_patch_digests "${_ts_patch_digest}")
+endforeach()
+string(SHA256 _ts_patch_digest "${_ts_patch_digests}")
 set(_ts_stamp
     "${_ts_dir}/unpacked-${TREE_SITTER_RUNTIME_SHA256}-patched-${_ts_patch_digest}.stamp")
-# Editing the patch re-runs the configuration, which unpacks and patches anew.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TREE_SITTER_RUNTIME_PATCH}")
+# Editing a patch re-runs the configuration, which unpacks and patches anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TREE_SITTER_RUNTIME_PATCHES})
 
-# Applies TREE_SITTER_RUNTIME_PATCH to the freshly unpacked sources in _ts_lib.
+# Applies one patch to the freshly unpacked sources in _ts_lib.
 # The build folder usually lies inside this repository's work tree, where
 # `git apply` would take the patch's paths as relative to the repository and
 # silently skip them; the ceiling keeps git from finding any repository
 # above _ts_lib, so that it patches plain files there.
-function(_ts_apply_patch)
+function(_ts_apply_patch patch)
   find_package(Git REQUIRED)
   set(_git_plain "${CMAKE_COMMAND}" -E env --unset=GIT_DIR --unset=GIT_WORK_TREE
       "GIT_CEILING_DIRECTORIES=${_ts_dir}/package/vendor/tree-sitter"
       "${GIT_EXECUTABLE}" apply)
   execute_process(
-    COMMAND ${_git_plain} "${TREE_SITTER_RUNTIME_PATCH}"
+    COMMAND ${_git_plain} "${patch}"
     WORKING_DIRECTORY "${_ts_lib}"
     RESULT_VARIABLE _rc
     ERROR_VARIABLE _err)
   if(_rc EQUAL 0)
     # Applied means it now reverses cleanly; this also catches a skipped patch.
     execute_process(
-      COMMAND ${_git_plain} --check --reverse "${TREE_SITTER_RUNTIME_PATCH}"
+      COMMAND ${_git_plain} --check --reverse "${patch}"
       WORKING_DIRECTORY "${_ts_lib}"
       RESULT_VARIABLE _rc
       ERROR_VARIABLE _err)
   endif()
   if(NOT _rc EQUAL 0)
     message(FATAL_ERROR
-      "${TREE_SITTER_RUNTIME_PATCH} does not apply to ${_ts_lib}:\n${_err}")
+      "${patch} does not apply to ${_ts_lib}:\n${_err}")
   endif()
 endfunction()
 
@@ -119,7 +126,9 @@ if(NOT EXISTS "${_ts_stamp}")
     message(FATAL_ERROR
       "${TREE_SITTER_RUNTIME_TARBALL_NAME} holds no vendor/tree-sitter/lib")
   endif()
-  _ts_apply_patch()
+  foreach(_ts_patch IN LISTS TREE_SITTER_RUNTIME_PATCHES)
+    _ts_apply_patch("${_ts_patch}")
+  endforeach()
   file(TOUCH "${_ts_stamp}")
 endif()
 

@@ -116,7 +116,11 @@ step "span checks with $PGN_TREE"
 python3 "$GRAMMAR/test/check_spans.py" "$PGN_TREE" || failed=1
 
 step "hostile input"
-python3 "$GRAMMAR/test/check_stress.py" "$PGN_TREE" || failed=1
+# pgn-read-bench (a tool of the whole build) times the parse alone, for the
+# shapes compared with ordinary games.
+READ_BENCH=()
+if [[ -x "$BUILD_DIR/pgn-read-bench" ]]; then READ_BENCH=("$BUILD_DIR/pgn-read-bench"); fi
+python3 "$GRAMMAR/test/check_stress.py" "$PGN_TREE" "${READ_BENCH[@]}" || failed=1
 
 step "sample PGN files"
 for f in "$ROOT"/tests/pgn/*.pgn; do

@@ -20,7 +20,14 @@ parse takes well over a tenth of a second at the quarter size, where the
 start of the process no longer hides it. Valid text must parse without
 syntax errors; bad text only without a failure.
 
-Usage: check_stress.py PATH/TO/pgn-tree
+Text with a syntax error every few bytes (results alone, each read as a game
+whose missing move number the parser inserts) is linear but was once many
+times dearer than ordinary games: every error searched the parse table once
+per terminal. With pgn-read-bench given, such shapes are timed against
+ordinary games of the same size, parse alone, and may cost at most
+RELATIVE_LIMIT times as much (about 2 now, 16 to 19 before).
+
+Usage: check_stress.py PATH/TO/pgn-tree [PATH/TO/pgn-read-bench]
 """
 import os
 import random
@@ -32,6 +39,8 @@ import time
 TIMEOUT_SECONDS = 30
 PROPORTIONAL_LIMIT = 8.0
 PROPORTIONAL_RUNS = 5
+RELATIVE_LIMIT = 10.0
+RELATIVE_SIZE = 256 * 1024
 
 
 def cases():
@@ -116,22 +125,22 @@ def proportional_cases():
         lambda n: repeated(b'[E "x"] * ', n), 256 * KB)
     yield "tag pairs repeated on one line", True, scaled(
         lambda n: repeated(b'[Event "x"] ', n) + b"\n*\n", 64 * KB)
-    yield "tag pairs several to a line", True, scaled(tag_pairs_wrapped, 32 * KB)
+    yield "tag pairs several to a line", True, scaled(tag_pairs_wrapped, 128 * KB)
     yield "tag pairs in curly quotes on one line", False, scaled(
         lambda n: repeated("[Event \u201cx\u201d] ".encode(), n), 128 * KB)
     yield "tag pairs with an unclosed quote", False, scaled(
-        lambda n: repeated(b'[Event "x]\n', n), 64 * KB)
+        lambda n: repeated(b'[Event "x]\n', n), 256 * KB)
     yield "tag pairs without quotes", False, scaled(
-        lambda n: repeated(b"[Event x]\n", n), 64 * KB)
+        lambda n: repeated(b"[Event x]\n", n), 256 * KB)
     yield "tag pairs without a closing bracket", False, scaled(
-        lambda n: repeated(b'[Event "x"\n', n), 64 * KB)
-    yield "tag keys alone", False, scaled(lambda n: repeated(b"[Event]\n", n), 64 * KB)
+        lambda n: repeated(b'[Event "x"\n', n), 256 * KB)
+    yield "tag keys alone", False, scaled(lambda n: repeated(b"[Event]\n", n), 256 * KB)
     yield "English prose", False, scaled(lambda n: repeated(PROSE, n), 128 * KB)
     yield "one long word after a move", False, scaled(
-        lambda n: b"1. e4 " + b"x" * n + b"\n", 16 * KB)
+        lambda n: b"1. e4 " + b"x" * n + b"\n", 128 * KB)
     yield "lines underlined by dashes", False, scaled(
         lambda n: repeated(b"a\n----\n----\n", n), 128 * KB)
-    yield "piece and file letters", False, scaled(lambda n: repeated(b"Nf ", n), 32 * KB)
+    yield "piece and file letters", False, scaled(lambda n: repeated(b"Nf ", n), 128 * KB)
     yield "colons", False, scaled(lambda n: b":" * n, 256 * KB)
 
 
@@ -181,8 +190,53 @@ def check_proportional(tree, tmp):
     return failures
 
 
+def ordinary_games(size):
+    """Tagged games with a comment, about `size` bytes."""
+    return repeated(b'[Event "x"]\n[Site "y"]\n\n1. e4 {a comment} e5 2. Nf3 Nc6 '
+                    b'3. Bb5 a6 *\n\n', size)
+
+
+def relative_cases():
+    """(name, maker of the text at a size): shapes with an error every few
+    bytes, each compared with ordinary games of the same size."""
+    yield "results alone", lambda n: repeated(b"1-0 ", n)
+    yield "drawn results alone", lambda n: repeated(b"1/2-1/2 ", n)
+
+
+def parse_seconds(read_bench, path):
+    """The best parse time of a few rounds, as pgn-read-bench measures it."""
+    proc = subprocess.run([read_bench, "--parse-only", path, str(PROPORTIONAL_RUNS)],
+                          capture_output=True, text=True, timeout=TIMEOUT_SECONDS * 5)
+    if proc.returncode != 0:
+        raise RuntimeError(f"exit status {proc.returncode}, stderr {proc.stderr[:200]!r}")
+    return float(proc.stdout.split()[1])
+
+
+def check_relative(read_bench, tmp):
+    failures = 0
+    path = os.path.join(tmp, "case.pgn")
+    with open(path, "wb") as f:
+        f.write(ordinary_games(RELATIVE_SIZE))
+    games = parse_seconds(read_bench, path)
+    for name, make in relative_cases():
+        with open(path, "wb") as f:
+            f.write(make(RELATIVE_SIZE))
+        try:
+            elapsed = parse_seconds(read_bench, path)
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            print(f"FAIL {name}: {error}")
+            failures += 1
+            continue
+        ratio = elapsed / games
+        verdict = "ok  " if ratio <= RELATIVE_LIMIT else "FAIL"
+        print(f"{verdict} {name}: {elapsed:.3f} s, ordinary games {games:.3f} s, "
+              f"ratio {ratio:.2f} (limit {RELATIVE_LIMIT})")
+        failures += verdict == "FAIL"
+    return failures
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     failures = 0
@@ -208,6 +262,8 @@ def main():
             else:
                 print(f"ok   {name} ({len(data)} bytes, {elapsed:.2f} s)")
         failures += check_proportional(sys.argv[1], tmp)
+        if len(sys.argv) == 3:
+            failures += check_relative(sys.argv[2], tmp)
     return 1 if failures else 0
 
 
