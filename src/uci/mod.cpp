@@ -121,6 +121,17 @@ UciResult<pid_t> spawn(const std::string& program, const std::vector<std::string
   return pid;
 }
 
+// A move text of the engine, read on the game: a move from an occupied square that the game can
+// also make without a legality test. What an engine prints is never checked further, so a text
+// such as "e2e2" that names no move at all must be refused here, before the ponder check makes
+// it or a caller writes it as SAN, both of which would stop on it.
+UciResult<vg::Move> read_engine_move(const vg::Game<8, 8>& game, std::string_view text) {
+  auto move = game.move_from_lan(text);
+  if (!move) return UciError::invalid_move(move.error());
+  if (const char* refusal = game.unchecked_move_refusal(move.value())) return UciError::invalid_move(refusal);
+  return move.value();
+}
+
 void wait_for_exit(pid_t pid) {
   int status;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -379,14 +390,14 @@ UciResult<SearchResult> UciEngine::read_search_result() {
     if ((best = parse_bestmove_line(line))) break;
   }
   // The views point into line_buf_, which stays untouched from here on.
-  auto best_move = game_.move_from_lan(best->best);
-  if (!best_move) return UciError::invalid_move(best_move.error());
+  auto best_move = read_engine_move(game_, best->best);
+  if (!best_move) return best_move.error();
   SearchResult result{best_move.value(), std::string(best->best), std::nullopt, std::nullopt, std::move(info)};
   if (best->ponder) {
     game_.make_move_unchecked(best_move.value());
-    auto ponder = game_.move_from_lan(*best->ponder);
+    auto ponder = read_engine_move(game_, *best->ponder);
     game_.unmake_move();
-    if (!ponder) return UciError::invalid_move(ponder.error());
+    if (!ponder) return ponder.error();
     result.ponder_move = ponder.value();
     result.ponder_move_lan = std::string(*best->ponder);
   }
