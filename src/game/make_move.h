@@ -229,14 +229,19 @@ bool Game<W, H>::make_move(const Move& m) {
 }
 
 template <int W, int H>
-void Game<W, H>::make_move_unchecked(const Move& m) {
-  PieceType type = on_board(m.src) ? board.type_at(square_index(m.src)) : PieceType::None;
-  if (type == PieceType::None) stop("no piece at move source");
+const char* Game<W, H>::unchecked_move_refusal(const Move& m) const {
+  if (!on_board(m.src) || board.type_at(square_index(m.src)) == PieceType::None) return "no piece at move source";
   // Only a hand-made move can leave the board; writing it would land on another square.
-  if (!on_board(m.dst)) stop("move destination off the board");
+  if (!on_board(m.dst)) return "move destination off the board";
   // A piece cannot capture itself; such a move could not be taken back.
-  if (m.src == m.dst) stop("move source and destination are the same square");
-  apply_move(m, board.color_at(square_index(m.src)), type);
+  if (m.src == m.dst) return "move source and destination are the same square";
+  return nullptr;
+}
+
+template <int W, int H>
+void Game<W, H>::make_move_unchecked(const Move& m) {
+  if (const char* refusal = unchecked_move_refusal(m)) stop(refusal);
+  apply_move(m, board.color_at(square_index(m.src)), board.type_at(square_index(m.src)));
 }
 
 template <int W, int H>

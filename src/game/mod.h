@@ -192,6 +192,9 @@ struct Game {
   void apply_move(const Move& move, Color mover, PieceType mover_type);
   bool make_move(const Move& move);
   void make_move_unchecked(const Move& move);
+  // The message make_move_unchecked stops with for this move, or nullptr when it can make it;
+  // for callers whose moves come from outside (an engine's reply) and must not stop.
+  const char* unchecked_move_refusal(const Move& move) const;
   bool unmake_move();
 
   // --- status (status.h) ---

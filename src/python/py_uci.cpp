@@ -63,7 +63,8 @@ void shut_down(PyUciEngine& obj) {
   if (!obj.engine) return;
   std::optional<vg::uci::UciEngine> engine = std::move(obj.engine);
   obj.engine.reset();
-  (void)engine->send_line("quit");
+  // A forked child shuts down only its own copy: the engine goes on serving the parent.
+  if (engine->started_in_this_process()) (void)engine->send_line("quit");
 }
 
 PyObject* uci_quit(PyObject* self, PyObject*) {

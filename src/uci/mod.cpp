@@ -1,9 +1,11 @@
 #include "mod.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +123,50 @@ UciResult<pid_t> spawn(const std::string& program, const std::vector<std::string
   return pid;
 }
 
+// A move text of the engine, read on the game: a move from an occupied square that the game can
+// also make without a legality test. What an engine prints is never checked further, so a text
+// such as "e2e2" that names no move at all must be refused here, before the ponder check makes
+// it or a caller writes it as SAN, both of which would stop on it.
+UciResult<vg::Move> read_engine_move(const vg::Game<8, 8>& game, std::string_view text) {
+  auto move = game.move_from_lan(text);
+  if (!move) return UciError::invalid_move(move.error());
+  if (const char* refusal = game.unchecked_move_refusal(move.value())) return UciError::invalid_move(refusal);
+  return move.value();
+}
+
+// A descriptor that becomes readable when the child exits, or none where the system has no
+// process descriptors.
+Fd watch_exit_of(pid_t child) {
+#ifdef SYS_pidfd_open
+  return Fd(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+#else
+  (void)child;
+  return Fd();
+#endif
+}
+
+// Reads and drops the engine's output until the engine closes it or exits. An engine that still
+// had more to say than the pipe holds (the info lines of a search nobody read) would otherwise
+// stay blocked in its write, and the wait for its exit would never return. Watching the exit as
+// well keeps a descendant of the engine that inherited its output from holding up the teardown
+// once the engine itself has gone.
+void discard_output_until_exit(int response_fd, pid_t child) {
+  const Fd exit_watch = watch_exit_of(child);
+  pollfd watched[2] = {{response_fd, POLLIN, 0}, {exit_watch.get(), POLLIN, 0}};  // poll skips a -1
+  char scratch[PIPE_BUFFER_SIZE];
+  for (;;) {
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watched[1].revents != 0) return;
+    if (watched[0].revents != 0) {
+      const ssize_t n = ::read(response_fd, scratch, sizeof scratch);
+      if (n == 0 || (n < 0 && errno != EINTR)) return;
+    }
+  }
+}
+
 void wait_for_exit(pid_t pid) {
   int status;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -186,6 +232,11 @@ void LineWriter::close() {
   fd_.close();
 }
 
+void LineWriter::close_discarding() {
+  used_ = 0;
+  fd_.close();
+}
+
 UciResult<size_t> LineReader::read_line(std::string& out) {
   size_t appended = 0;
   for (;;) {
@@ -214,6 +265,7 @@ UciResult<size_t> LineReader::read_line(std::string& out) {
 
 UciEngine::UciEngine(pid_t child, Fd stdin_pipe, Fd stdout_pipe)
     : child_(child),
+      owner_(getpid()),
       stdin_(std::move(stdin_pipe)),
       stdout_(std::move(stdout_pipe)),
       game_(standard_game()),
@@ -223,6 +275,7 @@ UciEngine::UciEngine(pid_t child, Fd stdin_pipe, Fd stdout_pipe)
 
 UciEngine::UciEngine(UciEngine&& other) noexcept
     : child_(std::exchange(other.child_, -1)),
+      owner_(other.owner_),
       stdin_(std::move(other.stdin_)),
       stdout_(std::move(other.stdout_)),
       engine_name_(std::move(other.engine_name_)),
@@ -234,10 +287,17 @@ UciEngine::UciEngine(UciEngine&& other) noexcept
 
 UciEngine::~UciEngine() {
   if (child_ < 0) return;
+  if (!started_in_this_process()) {
+    stdin_.close_discarding();
+    return;  // the response pipe closes with the record
+  }
   (void)send_line("quit");
   stdin_.close();
+  discard_output_until_exit(stdout_.fd(), child_);
   wait_for_exit(child_);
 }
+
+bool UciEngine::started_in_this_process() const { return getpid() == owner_; }
 
 UciResult<UciEngine> UciEngine::start(std::string_view program, const std::vector<std::string>& args) {
   if (program.find('\0') != std::string_view::npos) return UciError::io(NUL_IN_ARGUMENT);
@@ -379,14 +439,14 @@ UciResult<SearchResult> UciEngine::read_search_result() {
     if ((best = parse_bestmove_line(line))) break;
   }
   // The views point into line_buf_, which stays untouched from here on.
-  auto best_move = game_.move_from_lan(best->best);
-  if (!best_move) return UciError::invalid_move(best_move.error());
+  auto best_move = read_engine_move(game_, best->best);
+  if (!best_move) return best_move.error();
   SearchResult result{best_move.value(), std::string(best->best), std::nullopt, std::nullopt, std::move(info)};
   if (best->ponder) {
     game_.make_move_unchecked(best_move.value());
-    auto ponder = game_.move_from_lan(*best->ponder);
+    auto ponder = read_engine_move(game_, *best->ponder);
     game_.unmake_move();
-    if (!ponder) return UciError::invalid_move(ponder.error());
+    if (!ponder) return ponder.error();
     result.ponder_move = ponder.value();
     result.ponder_move_lan = std::string(*best->ponder);
   }

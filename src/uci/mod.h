@@ -109,6 +109,8 @@ class LineWriter {
   UciResult<> flush();
   // One last flush, its failure ignored, then the pipe is closed.
   void close();
+  // Closes the pipe without writing anything more; buffered bytes are dropped.
+  void close_discarding();
 
  private:
   Fd fd_;
@@ -125,6 +127,7 @@ class LineReader {
   // Appends bytes up to and including the next line feed, or up to end of file; gives the count
   // appended (0 at end of file).
   UciResult<size_t> read_line(std::string& out);
+  int fd() const { return fd_.get(); }
 
  private:
   Fd fd_;
@@ -134,7 +137,9 @@ class LineReader {
 };
 
 // One running engine. Move-only; the record that is dropped while it still owns a child runs the
-// teardown: "quit", end of input, then a wait for the child to exit.
+// teardown: "quit", end of input, the engine's remaining output read and dropped, then a wait for
+// the child to exit. In a process forked from the one that started the engine, the teardown only
+// closes that process's copies of the pipes.
 class UciEngine {
  public:
   // Starts the program (looked up on PATH when it has no slash) with the arguments, standard
@@ -159,6 +164,9 @@ class UciEngine {
   const std::optional<std::string>& engine_name() const { return engine_name_; }
   const std::optional<std::string>& engine_author() const { return engine_author_; }
   pid_t pid() const { return child_; }
+  // False in a process forked from the one that started the engine: the engine is not its child
+  // and is still in use by the original process, so it must not be told to quit from here.
+  bool started_in_this_process() const;
 
   // The tracked position: a base (the standard start or a FEN) plus the moves made on it. None
   // of these sends anything; the engine hears of the position before the next search.
@@ -182,6 +190,7 @@ class UciEngine {
   UciResult<SearchResult> go(std::string_view command);
 
   pid_t child_ = -1;
+  pid_t owner_ = -1;  // the process that started the child
   LineWriter stdin_;
   LineReader stdout_;
   std::optional<std::string> engine_name_;

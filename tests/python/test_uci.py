@@ -7,7 +7,7 @@ import sys
 import pytest
 
 import velvetgambit as vg
-from uci_helpers import Fake, children, open_descriptors
+from uci_helpers import Fake, children, open_descriptors, run_program
 
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 SHUT = "UCI engine has been shut down"
@@ -267,6 +267,38 @@ def test_unreadable_best_move_raises_value_error_and_changes_nothing(fake, outpu
     assert engine.go_depth(1).best_move_lan == "d2d4"  # still usable
 
 
+SEARCHES = {
+    "go_depth": ("go depth 1", lambda e: e.go_depth(1)),
+    "go_movetime": ("go movetime 5", lambda e: e.go_movetime(5)),
+    "go_clock": ("go wtime 1 btime 2 winc 3 binc 4", lambda e: e.go_clock(1, 2, 3, 4)),
+    "go_bestmove_depth": ("go depth 1", lambda e: e.go_bestmove_depth(1)),
+    "go_bestmove_movetime": ("go movetime 5", lambda e: e.go_bestmove_movetime(5)),
+}
+
+
+@pytest.mark.parametrize("name", sorted(SEARCHES))
+@pytest.mark.parametrize("line", ["bestmove e2e2 ponder e7e5", "bestmove e2e2", "bestmove e2e4 ponder e7e7"])
+def test_same_square_move_raises_value_error_not_a_stop(fake, name, line):
+    # A move from a square onto itself is no move: it must come back as the client's error, which
+    # `except Exception` catches, never as the rules engine's stop.
+    command, call = SEARCHES[name]
+    script = fake([f"expect {command}", f"send {line}", f"expect {command}", "send bestmove d2d4"])
+    engine = script.start()
+    engine.make_move_lan("g1f3")
+    try:
+        call(engine)
+    except Exception as error:  # noqa: BLE001 - the point is which class catches it
+        assert type(error) is ValueError
+        assert str(error) == "move source and destination are the same square"
+    else:
+        pytest.fail("no error")
+    assert engine.to_fen() == "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"
+    engine.undo()
+    assert engine.to_fen() == START_FEN
+    again = call(engine)  # still usable
+    assert (again if isinstance(again, vg.Move) else again.best_move).to_lan() == "d2d4"
+
+
 def test_go_bestmove_applies_the_move_unless_the_game_refuses_it(fake):
     script = fake(["expect go depth 2", "send bestmove e2e4", "expect go movetime 5", "send bestmove e2e4",
                    "expect go depth 2", "send bestmove e7e5"])
@@ -357,6 +389,46 @@ def test_dropping_a_live_engine_runs_the_teardown(fake):
     engine = script.start()
     del engine
     assert script.received() == b"uci\nisready\nquit\n"
+
+
+# "quit", then 200 KB of output, more than a pipe holds: the engine can exit only once the client
+# has read it.
+FLOOD_AFTER_QUIT = ["expect quit"] + ["send info string " + "x" * 4000] * 50
+
+
+@pytest.mark.parametrize("ending, quits", [
+    ("engine = start()\nengine.quit()", 2),
+    ("with start() as engine:\n    pass", 2),
+    ("engine = start()\ndel engine", 1),
+    ("engine = start()", 1),  # dropped as the interpreter exits
+])
+def test_teardown_reads_away_what_the_engine_still_writes(fake, ending, quits):
+    script = fake(FLOOD_AFTER_QUIT)
+    run = run_program(f"import sys\nimport velvetgambit as vg\n"
+                      f"def start():\n    return vg.UciEngine(sys.executable, {script.args()!r})\n{ending}\n")
+    assert run.returncode == 0, run.stderr
+    assert script.received() == b"uci\nisready\n" + b"quit\n" * quits
+
+
+@pytest.mark.parametrize("in_child", ["del engine", "engine.quit()", "with engine: pass", None])
+def test_forked_child_leaves_the_engine_to_its_parent(fake, in_child):
+    # The child ends normally, so its interpreter tears down what it still holds; shutting the
+    # engine down first shows that its teardown runs there and closes the child's two pipe ends.
+    script = fake(["expect go depth 1", "send bestmove e2e4"])
+    run = run_program(f"""
+        import os, sys
+        import velvetgambit as vg
+        engine = vg.UciEngine(sys.executable, {script.args()!r})
+        if os.fork() == 0:
+            before = len(os.listdir("/proc/self/fd"))
+            {in_child or "sys.exit(0)"}
+            sys.exit(0 if len(os.listdir("/proc/self/fd")) == before - 2 else 3)
+        _, status = os.wait()
+        print(os.waitstatus_to_exitcode(status), engine.go_depth(1).best_move_lan)
+        engine.quit()
+    """)
+    assert (run.returncode, run.stdout) == (0, "0 e2e4\n"), run.stderr
+    assert script.received() == b"uci\nisready\nposition startpos\ngo depth 1\nquit\nquit\n"
 
 
 @pytest.mark.parametrize("name, text, quoted", [

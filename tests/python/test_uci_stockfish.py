@@ -7,7 +7,7 @@ import pytest
 
 import velvetgambit as vg
 from conftest import START_FEN
-from uci_helpers import STOCKFISH, children
+from uci_helpers import STOCKFISH, children, run_program
 
 pytestmark = pytest.mark.skipif(not os.access(STOCKFISH, os.X_OK), reason="stockfish is not installed")
 
@@ -111,6 +111,23 @@ def test_with_block_quits_the_engine():
     with pytest.raises(RuntimeError, match="shut down"):
         engine.go_depth(1)
     assert children() <= before
+
+
+def test_forked_child_that_exits_normally_leaves_the_engine_running():
+    # A child that told the engine to quit would end it under its parent.
+    run = run_program(f"""
+        import os, sys
+        import velvetgambit as vg
+        engine = vg.UciEngine({STOCKFISH!r})
+        if os.fork() == 0:
+            del engine
+            sys.exit(0)
+        os.wait()
+        result = engine.go_depth(4)
+        print(engine.make_move(result.best_move))
+        engine.quit()
+    """)
+    assert (run.returncode, run.stdout) == (0, "True\n"), run.stderr
 
 
 def test_repeated_calls_leave_nothing_behind(stockfish, capfd):

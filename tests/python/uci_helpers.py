@@ -3,7 +3,9 @@ child processes and open descriptors."""
 
 import os
 import pathlib
+import subprocess
 import sys
+import textwrap
 
 import velvetgambit as vg
 
@@ -51,3 +53,12 @@ def children():
         if int(fields[1]) == me:
             found.add(int(entry))
     return found
+
+
+def run_program(code):
+    """Runs a Python program in a fresh interpreter that imports this build of the module, for
+    what a test process cannot do to itself: fork, or exit. The time-out is a hang guard, not a
+    time limit: a program that hangs fails the test instead of stopping the whole run."""
+    env = dict(os.environ, PYTHONPATH=os.path.dirname(vg.__file__))
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, env=env,
+                          timeout=300)

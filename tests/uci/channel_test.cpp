@@ -1,7 +1,9 @@
 // Starting the engine, the handshake, the line channel and the teardown, against the scripted
 // fake engine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include "fake.h"
@@ -231,6 +233,93 @@ TEST(Teardown, ExtraLinesBeforeReadyokAreIgnored) {
                      "raw b\" readyok \\r\\n\""});
   UciEngine engine = started(script);
   EXPECT_EQ(engine.engine_name(), std::nullopt);
+}
+
+// A hang guard, not a time limit: should a teardown wait for an engine that can never finish,
+// the alarm ends the test program with SIGALRM instead of letting it hang.
+struct HangGuard {
+  HangGuard() { alarm(300); }
+  ~HangGuard() { alarm(0); }
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+};
+
+TEST(Teardown, EngineWithMoreUnreadOutputThanAPipeHoldsCanExit) {
+  // 200 KB written after "quit": the engine blocks in its write until someone reads.
+  std::vector<std::string> steps = with_handshake({"expect quit"});
+  for (int i = 0; i < 50; ++i) steps.push_back("send info string " + std::string(4000, 'x'));
+  FakeScript script(steps);
+  {
+    HangGuard guard;
+    UciEngine engine = started(script);
+  }
+  EXPECT_EQ(script.received(), "uci\nisready\nquit\n");
+  EXPECT_FALSE(has_children());
+}
+
+// A FIFO that a reader waits on until the FIFO is released, at the latest when it is dropped.
+class ReleaseFifo {
+ public:
+  ReleaseFifo() {
+    char dir_template[] = "/tmp/vg-uci-fifo-XXXXXX";
+    dir_ = mkdtemp(dir_template);
+    path_ = dir_ + "/release";
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  }
+  ~ReleaseFifo() {
+    // Non-blocking: with no reader waiting, the open fails instead of waiting for one.
+    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, "go\n", 3), 3);
+      close(fd);
+    }
+    std::remove(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+  ReleaseFifo(const ReleaseFifo&) = delete;
+  ReleaseFifo& operator=(const ReleaseFifo&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+TEST(Teardown, DescendantHoldingTheEngineOutputDoesNotHoldUpTheTeardown) {
+  // The engine leaves behind a process that keeps its output pipe open until the FIFO is
+  // released, which happens only after the teardown has returned.
+  FakeScript script(HANDSHAKE);
+  ReleaseFifo fifo;
+  std::string command = "(read line < " + fifo.path() + ") & exec " VG_PYTHON3;
+  for (const std::string& arg : script.args()) command += " " + arg;
+  {
+    HangGuard guard;
+    auto engine = UciEngine::start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(engine) << engine.error().message();
+  }
+  EXPECT_EQ(script.received(), "uci\nisready\nquit\n");
+  EXPECT_FALSE(has_children());
+}
+
+TEST(Teardown, ForkedProcessOnlyClosesItsCopiesOfThePipes) {
+  FakeScript script(with_handshake({"expect go depth 1", "send bestmove e2e4"}));
+  std::optional<UciEngine> engine = started(script);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child: its teardown must write nothing and wait for nothing, and close both pipe ends.
+    const int descriptors = open_descriptors();
+    engine.reset();
+    _exit(open_descriptors() == descriptors - 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  auto result = engine->go_depth(1);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(result.value().best_move_lan, "e2e4");
+  engine.reset();
+  EXPECT_EQ(script.received(), "uci\nisready\nposition startpos\ngo depth 1\nquit\n");
+  EXPECT_FALSE(has_children());
 }
 
 TEST(Teardown, ManyEnginesLeaveNoChildAndNoDescriptor) {

@@ -142,6 +142,82 @@ TEST(Search, BestAndPonderMovesAreReadOnTheTrackedGame) {
   }
 }
 
+// Whatever move texts an engine prints, a search ends in a result or an InvalidMove error with
+// the rules engine's message, and the tracked game is exactly as it was: the best move is made
+// and taken back to read the ponder text, so texts that name no real move (one square twice,
+// a promotion letter on a knight, castling through pieces or without a rook) must neither stop
+// that step nor survive it.
+TEST(Search, OddMoveTextsGiveAResultOrAnErrorAndLeaveTheGameAsItWas) {
+  const std::string same_square = "move source and destination are the same square";
+  struct Case {
+    std::string fen;                   // empty: the standard start
+    std::string line;                  // the engine's best-move line, as a Python bytes literal's body
+    std::optional<std::string> error;  // the InvalidMove text, or none for a result
+  };
+  const Case cases[] = {
+      {"", "bestmove e2e2 ponder e7e5", same_square},
+      {"", "bestmove e2e2", same_square},
+      {"", "bestmove e2e4 ponder e7e7", same_square},
+      {"", "bestmove e2e4q ponder e7e5", std::nullopt},
+      {"", "bestmove g1f3k ponder e7e5", std::nullopt},
+      {"", "bestmove e2e4 ponder g8f6p", std::nullopt},
+      {"", "bestmove e2e4X ponder e7e5", "Invalid promotion piece"},
+      {"", "bestmove e2e4 ponder e7e5x", "Invalid promotion piece"},
+      {"", "bestmove e1g1 ponder e8c8", std::nullopt},
+      {"", "bestmove e8g8 ponder e1c1", std::nullopt},
+      {"", "bestmove e7e5 ponder e2e4", std::nullopt},
+      {"", "bestmove e1e8 ponder d8e8", std::nullopt},
+      {"", "bestmove d1d7 ponder d7d6", std::nullopt},
+      {"", "bestmove e2e4 ponder e6e5", "No piece at source square"},
+      {"", "bestmove e2e9 ponder e7e5", "Move positions out of bounds"},
+      {"", "bestmove e2e4 ponder z7z5", "Move positions out of bounds"},
+      {"", "bestmove e2e4 ponder e7E5", "Invalid file character"},
+      {"", "bestmove e2e4 ponder e7e", "Invalid LAN move"},
+      {"", "bestmove 0000 ponder e7e5", "Invalid file character"},
+      {"", "bestmove (none) ponder (none)", "Invalid file character"},
+      {"", "bestmove \\xc3\\xa92e4", "Invalid file character"},  // an e with an acute accent
+      // Castling rights with no rook in the corner, and an en-passant square with no pawn to take.
+      {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", "bestmove e1g1 ponder e8e7", std::nullopt},
+      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", "bestmove d5e6 ponder e8e6", std::nullopt},
+      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", "bestmove d5d5 ponder e8e7", same_square},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeScript script(with_handshake({"expect go depth 1", "raw b\"" + c.line + "\\n\"", "expect go depth 2",
+                                      "send bestmove e1e2"}));
+    UciEngine engine = started(script);
+    if (!c.fen.empty()) {
+      ASSERT_TRUE(engine.set_position_fen(c.fen));
+    }
+    const std::string fen = engine.game().to_fen();
+    const std::string command = engine.position_cmd();
+    auto result = engine.go_depth(1);
+    EXPECT_EQ(engine.game().to_fen(), fen);
+    EXPECT_EQ(engine.game().history.size(), 0u);
+    EXPECT_EQ(engine.position_cmd(), command);
+    if (c.error) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().kind, Kind::InvalidMove);
+      EXPECT_EQ(result.error().message(), *c.error);
+    } else {
+      ASSERT_TRUE(result) << result.error().message();
+      // A result's moves can be written as SAN on the positions they were read on.
+      const SearchResult& r = result.value();
+      EXPECT_FALSE(engine.game().move_to_san(r.best_move).empty());
+      if (r.ponder_move) {
+        engine.game().make_move_unchecked(r.best_move);
+        EXPECT_FALSE(engine.game().move_to_san(*r.ponder_move).empty());
+        engine.game().unmake_move();
+      }
+      EXPECT_EQ(engine.game().to_fen(), fen);
+    }
+    // The record is still usable (every position here has the White king on e1).
+    auto next = engine.go_depth(2);
+    ASSERT_TRUE(next) << next.error().message();
+    EXPECT_EQ(next.value().best_move_lan, "e1e2");
+  }
+}
+
 TEST(Search, MoveFlagsComeFromTheTrackedPosition) {
   FakeScript script(with_handshake({"expect go depth 1", "send bestmove e1g1 ponder e8c8"}));
   UciEngine engine = started(script);
