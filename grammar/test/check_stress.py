@@ -124,7 +124,7 @@ def proportional_cases():
     yield "games with tag pairs on one line", True, scaled(
         lambda n: repeated(b'[E "x"] * ', n), 256 * KB)
     yield "tag pairs repeated on one line", True, scaled(
-        lambda n: repeated(b'[Event "x"] ', n) + b"\n*\n", 64 * KB)
+        lambda n: repeated(b'[Event "x"] ', n) + b"\n*\n", 256 * KB)
     yield "tag pairs several to a line", True, scaled(tag_pairs_wrapped, 128 * KB)
     yield "tag pairs in curly quotes on one line", False, scaled(
         lambda n: repeated("[Event \u201cx\u201d] ".encode(), n), 128 * KB)
@@ -139,7 +139,7 @@ def proportional_cases():
     yield "one long word after a move", False, scaled(
         lambda n: b"1. e4 " + b"x" * n + b"\n", 128 * KB)
     yield "lines underlined by dashes", False, scaled(
-        lambda n: repeated(b"a\n----\n----\n", n), 128 * KB)
+        lambda n: repeated(b"a\n----\n----\n", n), 512 * KB)
     yield "piece and file letters", False, scaled(lambda n: repeated(b"Nf ", n), 128 * KB)
     yield "colons", False, scaled(lambda n: b":" * n, 256 * KB)
 
