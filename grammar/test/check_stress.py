@@ -117,8 +117,7 @@ def proportional_cases():
     """(name, whether the text is valid PGN, maker of the full or quarter
     size). Each full size is about where a quadratic parse took a second or
     more."""
-    yield "movetext of 1 MB on one line", True, lambda quarter: one_line_movetext(
-        (1 << 20) // (4 if quarter else 1))
+    yield "movetext of 1 MB on one line", True, scaled(one_line_movetext, 1 << 20)
     yield "10,000 games on one line", True, lambda quarter: games_on_one_line(
         2500 if quarter else 10000)
     yield "games with tag pairs on one line", True, scaled(

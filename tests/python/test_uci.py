@@ -515,12 +515,8 @@ def test_send_command_reads_one_line_whole_whatever_its_length(fake):
 def test_broken_pipe_never_kills_an_interpreter_that_restored_sigpipe(fake):
     # Python ignores SIGPIPE by default; a program that restores the default action must still get
     # OSError from a write to an engine that has closed its input, not die of the signal.
-    import os
-    import subprocess
-    import textwrap
-
     script = fake(["expect ping", "close-input", "send pong"])
-    code = textwrap.dedent(f"""
+    run = run_program(f"""
         import signal, sys
         signal.signal(signal.SIGPIPE, signal.SIG_DFL)
         import velvetgambit as vg
@@ -534,7 +530,5 @@ def test_broken_pipe_never_kills_an_interpreter_that_restored_sigpipe(fake):
         engine.quit()
         print("alive")
     """)
-    env = dict(os.environ, PYTHONPATH=os.path.dirname(vg.__file__))
-    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, timeout=60)
     assert run.returncode == 0, run.stderr
     assert run.stdout == "Broken pipe (os error 32)\n" * 3 + "alive\n"
